@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "document/choose_file.h"
+#include "document/file_io.h"
+#include "document/file_result.h"
+#include "document/wad_document.h"
+
+namespace vellumor {
+
+// Byte offset of the texture map in a WAD with `numTextures` records.
+constexpr std::int64_t wadMapOffset(std::int64_t numTextures) { return 12 + 8 * numTextures; }
+
+enum class WadReadScope {
+    Whole,      // every field; texture names emptied
+    ImageOnly,  // everything up to the end of the map; tail and names kept
+};
+
+// Reads a WAD from `source` into `document`. Returns an empty text on success; otherwise the
+// reason the data is refused, with `document` left exactly as it was. Every length is checked
+// against the source's size before anything is allocated.
+std::string readWad(ByteSource& source, WadDocument& document, WadReadScope scope);
+
+// Reads the WAD at `path` as above; the result names the path and any reason.
+FileResult readWadFile(const std::string& path, WadDocument& document, WadReadScope scope);
+
+// Writes the whole document to `path` through a temporary file and a rename.
+FileResult writeWadFile(const std::string& path, const WadDocument& document);
+
+// The file-dialog request shared by every command that opens a WAD.
+FileRequest wadOpenRequest();
+
+// Asks for a WAD and reads it whole. Nothing chosen or a failure leaves the document as it was.
+FileResult LoadWad(WadDocument& document, FileChooser& chooser);
+
+// Asks for a WAD and reads everything up to the end of its map; WadTail and TextureNames stay.
+// The chosen path is in the result.
+FileResult ReadWadImageData(WadDocument& document, FileChooser& chooser);
+
+// Asks for a file name and writes the document there. The document is not changed.
+FileResult SaveWad(const WadDocument& document, FileChooser& chooser);
+
+}  // namespace vellumor
