@@ -91,9 +91,9 @@ Bytes bmpRle8(int width, int height) {
     return out;
 }
 
-// The RAW seed: an 8-byte note followed by the map bytes it describes.
+// The RAW seed: a control byte, an 8-byte note and the map bytes it describes.
 Bytes rawPair(int numTextures, int rows) {
-    Bytes out;
+    Bytes out = {0x88};
     put32(out, std::uint32_t(numTextures));
     put32(out, std::uint32_t(rows * 768));
     for (int i = 0; i < rows * 768; ++i) out.push_back(std::uint8_t(i * 5));
