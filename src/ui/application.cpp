@@ -2,13 +2,15 @@
 
 namespace vellumor {
 
-Application::Application() : m_window(std::make_unique<QMainWindow>()) {
-    m_window->setWindowTitle("Vellumor");
-    m_window->resize(760, 554);
+Application::Application() : m_window(std::make_unique<Form1>(m_state, m_dialogs)) {
+    m_dialogs.setParent(m_window.get());
 }
 
 Application::~Application() = default;
 
-void Application::start() { m_window->show(); }
+void Application::start() {
+    m_window->Form_Load();
+    m_window->show();
+}
 
 }  // namespace vellumor

@@ -2,25 +2,28 @@
 
 #include <memory>
 
-#include <QMainWindow>
-
-#include "document/wad_document.h"
+#include "ui/form1.h"
+#include "ui/program_state.h"
+#include "ui/toolkit/dialogs.h"
 
 namespace vellumor {
 
-// The whole program's state for one run: the document and the window.
+// The whole program for one run: its state, the real dialogs and the main window.
 class Application {
 public:
     Application();
     ~Application();
+    // Form_Load, then the window shows.
     void start();
 
-    WadDocument& document() { return m_document; }
-    QMainWindow& window() { return *m_window; }
+    ProgramState& state() { return m_state; }
+    WadDocument& document() { return m_state.document; }
+    Form1& window() { return *m_window; }
 
 private:
-    WadDocument m_document;
-    std::unique_ptr<QMainWindow> m_window;
+    ProgramState m_state;
+    QtDialogs m_dialogs{nullptr};
+    std::unique_ptr<Form1> m_window;  // last, so it goes first
 };
 
 }  // namespace vellumor

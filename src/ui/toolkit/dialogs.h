@@ -21,6 +21,8 @@ public:
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent) : m_parent(parent) {}
+    // The window the dialogs belong to, once it exists (it needs the dialogs to be built).
+    void setParent(QWidget* parent) { m_parent = parent; }
     std::string chooseFile(const FileRequest& request) override;
     void showMessage(const std::string& text) override;
 

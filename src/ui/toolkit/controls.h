@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+#include "imaging/surface.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace vellumor::toolkit {
+
+// A font by name, point size and style. Where the family is missing (the classic "MS Sans Serif"
+// on most systems) the platform's own sans-serif takes its place at the same size and weight.
+QFont classicFont(const QString& family, double pointSize, bool bold, bool underline = false);
+
+// A system colour of the application palette as a program colour value, R + 256 G + 65536 B.
+Color systemColor(QPalette::ColorRole role);
+QColor toQColor(Color color);
+
+// Controls placed at a fixed position and size in their container, named by their text.
+QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height);
+QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top, int width,
+                        int height);
+QGroupBox* makeFrame(QWidget* parent, const QString& caption, int left, int top, int width,
+                     int height);
+
+}  // namespace vellumor::toolkit

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "imaging/surface.h"
+
+namespace vellumor::toolkit {
+
+enum class BorderStyle {
+    None,    // no border
+    Flat,    // one black line, 1 pixel
+    Sunken,  // the classic 3-D well, 2 pixels
+};
+
+// Width in pixels of a border on each side.
+int borderWidth(BorderStyle style);
+
+// A picture surface: a persistent image of its inner area that every drawing call changes, shown
+// whenever the surface repaints, inside an optional border.
+//
+// Coordinates are pixels from the top-left of the inner area. The outer size includes the border
+// (outer = inner + 2 * border). Children are placed on client(), whose origin is the inner area's
+// top-left and which clips them to it, so a child's position is in the surface's own pixels.
+class PictureSurface : public QWidget, public DrawingTarget {
+    Q_OBJECT
+public:
+    explicit PictureSurface(QWidget* parent, BorderStyle border = BorderStyle::None,
+                            Color background = rgb(255, 255, 255));
+    ~PictureSurface() override;
+
+    // The container for child controls: the inner area.
+    QWidget* client() const { return m_client; }
+
+    // Size and place, in the container's pixels.
+    int outerWidth() const { return width(); }
+    int outerHeight() const { return height(); }
+    int innerWidth() const { return m_image.width(); }
+    int innerHeight() const { return m_image.height(); }
+    int left() const { return x(); }
+    int top() const { return y(); }
+    // Moves the surface; real positions go to the nearest pixel, a half to the even one.
+    void moveTo(double left, double top);
+    // Resizes by the outer size; the image keeps what overlaps, the rest is background.
+    void resizeOuter(int outerWidth, int outerHeight);
+    void setOuterWidth(int outerWidth) { resizeOuter(outerWidth, height()); }
+    void setOuterHeight(int outerHeight) { resizeOuter(width(), outerHeight); }
+    void setOuterGeometry(int left, int top, int outerWidth, int outerHeight);
+
+    BorderStyle borderStyle() const { return m_border; }
+    // Keeps the outer size, so the inner area grows or shrinks.
+    void setBorderStyle(BorderStyle border);
+
+    Color backColor() const { return m_background; }
+    // Sets the background and clears the image to it, as the classic toolkit does.
+    void setBackColor(Color color);
+
+    // Drawing on the persistent image. Corners may be real numbers (nearest pixel, a half to the
+    // even one) and in either order; both corners are included; pixels outside the image are
+    // dropped. Colours are R + 256 * G + 65536 * B.
+    void Cls();  // fills the image with the background colour
+    void fillBox(double x1, double y1, double x2, double y2, Color color);
+    void outlineBox(double x1, double y1, double x2, double y2, Color color);
+    Color pixel(int x, int y) const;
+
+    // Repaints the surface on screen before returning.
+    void Refresh();
+
+    // DrawingTarget: the persistent image, and a note of which part of it changed.
+    Bitmap& image() override { return m_image; }
+    const Bitmap& image() const { return m_image; }
+    void imageChanged(const PixelRect& area) override;
+
+    // The handle the surface layer gave this surface's image; this layer only holds it.
+    Handle deviceContext() const { return m_deviceContext; }
+    void setDeviceContext(Handle handle) { m_deviceContext = handle; }
+
+    // Names the surface and its inner area for assistive technology.
+    void setAccessibleName(const QString& name);
+
+    // Mouse events on the inner area: button 1 left, 2 right, 4 middle (on move, the sum of the
+    // buttons held) and the position in inner-area pixels. While a button is held the surface
+    // keeps the mouse, so moves and the release arrive even outside it.
+    using MouseHandler = std::function<void(int button, double x, double y)>;
+    MouseHandler onMouseDown;
+    MouseHandler onMouseMove;
+    MouseHandler onMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Inner;
+    friend class Inner;
+
+    void syncInner();
+    void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
+
+    QWidget* m_client;
+    BorderStyle m_border;
+    Color m_background;
+    Bitmap m_image;
+    Handle m_deviceContext = 0;
+};
+
+}  // namespace vellumor::toolkit
