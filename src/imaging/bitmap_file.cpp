@@ -1,0 +1,302 @@
+#include "imaging/bitmap_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "document/file_io.h"
+#include "imaging/pixel_swap.h"
+
+namespace vellumor {
+
+namespace {
+
+constexpr int kMapWidth = TextureMap::kWidth;
+constexpr std::int64_t kMaxMapRows = std::numeric_limits<std::int32_t>::max() / 768;
+constexpr int kQtDefaultLimitMiB = 256;
+
+const char* const kNotABitmap = "The file is not a bitmap Vellumor can read";
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+
+// What the file's own headers promise, checked against its length before anything is decoded:
+// the decoder quietly accepts a file that ends early and leaves the missing rows undefined.
+struct HeaderCheck {
+    std::string reason;            // empty when the file may be decoded
+    bool pixelsAccounted = false;  // uncompressed: the file holds every pixel byte it claims
+    bool plainMap = false;         // 256 wide, 24 bits, uncompressed: the map's own layout
+    bool topDown = false;
+    std::int64_t rows = 0;
+    std::uint32_t offBits = 0;
+};
+
+HeaderCheck checkHeader(QFile& file) {
+    std::array<std::uint8_t, 54> h{};
+    const qint64 size = file.size();
+    const qint64 got = file.read(reinterpret_cast<char*>(h.data()), qint64(h.size()));
+    file.seek(0);
+    if (got < 18 || h[0] != 'B' || h[1] != 'M') return {kNotABitmap};
+    const std::uint32_t infoSize = le32(&h[14]);
+    if (got < 14 + std::min<qint64>(infoSize, 40)) return {kNotABitmap};
+    const std::uint32_t offBits = le32(&h[10]);
+    std::int64_t width = 0, height = 0;
+    std::uint32_t bitCount = 0, compression = 0;
+    if (infoSize == 12) {
+        width = le16(&h[18]);
+        height = le16(&h[20]);
+        bitCount = le16(&h[24]);
+    } else if (infoSize >= 40) {
+        width = std::int32_t(le32(&h[18]));
+        height = std::int32_t(le32(&h[22]));
+        bitCount = le16(&h[28]);
+        compression = le32(&h[30]);
+    } else {
+        return {kNotABitmap};
+    }
+    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
+        return {kNotABitmap};
+    }
+    height = std::abs(height);
+    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    if (!uncompressed) return {};
+    const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    if (bitCount == 0) return {kNotABitmap};
+    if (std::int64_t(offBits) + rowBytes * height > size) {
+        return {"The file ends before the last row of its bitmap"};
+    }
+    HeaderCheck check{{}, true};
+    check.plainMap = infoSize >= 40 && width == kMapWidth && bitCount == 24 && compression == 0 &&
+                     offBits >= 14 + infoSize && offBits <= (1u << 20);
+    check.topDown = std::int32_t(le32(&h[22])) < 0;
+    check.rows = height;
+    check.offBits = offBits;
+    return check;
+}
+
+// The size the header announces; a file stored top row first gives its height negative.
+QSize announcedSize(QImageReader& reader) {
+    const QSize size = reader.size();
+    return {size.width(), size.height() == INT_MIN ? 0 : std::abs(size.height())};
+}
+
+// Opens `path` for the decoder after the header check; `reason` says why not.
+bool openForDecoding(const std::string& path, QFile& file, QImageReader& reader,
+                     std::string& reason, HeaderCheck& check) {
+    file.setFileName(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString().toStdString();
+        return false;
+    }
+    check = checkHeader(file);
+    if (!check.reason.empty()) {
+        reason = check.reason;
+        return false;
+    }
+    reader.setDevice(&file);
+    reader.setFormat("bmp");
+    reader.setAutoDetectImageFormat(false);  // a file named .bmp must be a Windows bitmap
+    if (!reader.canRead() || announcedSize(reader).isEmpty()) {
+        reason = kNotABitmap;
+        return false;
+    }
+    return true;
+}
+
+// Lets the decoder allocate what an honest file needs: an uncompressed file already holds
+// every pixel, so its size is no surprise; a compressed one keeps the decoder's own limit.
+void allowDecoding(QImageReader& reader, std::int64_t width, std::int64_t height,
+                   bool pixelsAccounted) {
+    const std::int64_t mib = (width * height * 4 >> 20) + 1;
+    if (pixelsAccounted && mib > kQtDefaultLimitMiB) {
+        reader.setAllocationLimit(
+            int(std::min<std::int64_t>(mib, std::numeric_limits<int>::max())));
+    }
+}
+
+// Decodes to 32 bits a pixel (B, G, R, X in memory); only palette and 16-bit files need a
+// conversion, and that one is the only pass over the whole image besides the caller's.
+std::string decode(QImageReader& reader, QImage& image) {
+    try {
+        if (!reader.read(&image)) {
+            const std::string why = reader.errorString().toStdString();
+            return why.empty() ? kNotABitmap : why;
+        }
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+            image.convertTo(QImage::Format_RGB32);
+        }
+        if (image.isNull()) return "There is not enough memory for the bitmap";
+    } catch (const std::bad_alloc&) {
+        return "There is not enough memory for the bitmap";
+    }
+    return {};
+}
+
+void bgrxToRgb(const std::uint8_t* __restrict in, RgbTriple* __restrict out, int count) {
+    auto* o = reinterpret_cast<std::uint8_t*>(out);
+    for (int i = 0; i < count; ++i) {
+        o[3 * i] = in[4 * i + 2];
+        o[3 * i + 1] = in[4 * i + 1];
+        o[3 * i + 2] = in[4 * i];
+    }
+}
+
+void bgrxToBgr(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) {
+        out[3 * i] = in[4 * i];
+        out[3 * i + 1] = in[4 * i + 1];
+        out[3 * i + 2] = in[4 * i + 2];
+    }
+}
+
+// The map's own layout (what Save As Bitmap writes) is read in cache-sized blocks and each row
+// converted straight to its place in the new map: the general decoder goes pixel by pixel
+// through a 32-bit image.
+FileResult readPlainMap(const std::string& path, const HeaderCheck& check, TextureMap& out) {
+    constexpr int kBlockRows = 256;
+    std::string reason;
+    auto source = FileSource::open(path, reason);
+    if (!source) return FileResult::failed(path, reason);
+    try {
+        std::vector<std::uint8_t> block(
+            std::max<std::size_t>(check.offBits, std::size_t(kBlockRows) * TextureMap::kRowBytes));
+        TextureMap map = TextureMap::uninitialized(int(check.rows));
+        if (!source->read(block.data(), check.offBits)) {
+            return FileResult::failed(path, source->reason());
+        }
+        const int rows = map.rows();
+        for (int stored = 0; stored < rows; stored += kBlockRows) {
+            const int count = std::min(kBlockRows, rows - stored);
+            if (!source->read(block.data(), std::size_t(count) * TextureMap::kRowBytes)) {
+                return FileResult::failed(path, source->reason());
+            }
+            for (int i = 0; i < count; ++i) {
+                const int y = check.topDown ? stored + i : rows - 1 - (stored + i);
+                swapRedBlue(block.data() + std::size_t(i) * TextureMap::kRowBytes,
+                            reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
+            }
+        }
+        out = std::move(map);
+    } catch (const std::bad_alloc&) {
+        return FileResult::failed(path, "There is not enough memory for the bitmap");
+    }
+    return FileResult::done(path);
+}
+
+std::string widthReason(std::int64_t width) {
+    return "The bitmap is " + std::to_string(width) + " pixels wide; a texture map is " +
+           std::to_string(kMapWidth) + " pixels wide";
+}
+
+}  // namespace
+
+std::string readBitmapFile(const std::string& path, Bitmap& out) {
+    QFile file;
+    QImageReader reader;
+    std::string reason;
+    HeaderCheck check;
+    if (!openForDecoding(path, file, reader, reason, check)) return reason;
+    const QSize size = announcedSize(reader);
+    allowDecoding(reader, size.width(), size.height(), check.pixelsAccounted);
+    QImage image;
+    reason = decode(reader, image);
+    if (!reason.empty()) return reason;
+    try {
+        Bitmap pixels = Bitmap::uninitialized(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y) {
+            std::uint8_t* row = pixels.row(y);
+            bgrxToBgr(image.constScanLine(y), row, image.width());
+            std::memset(row + std::size_t(image.width()) * 3, 0,
+                        std::size_t(pixels.widthBytes()) - std::size_t(image.width()) * 3);
+        }
+        out = std::move(pixels);
+    } catch (const std::bad_alloc&) {
+        return "There is not enough memory for the bitmap";
+    }
+    return {};
+}
+
+FileResult readMapBitmap(const std::string& path, TextureMap& out) {
+    QFile file;
+    QImageReader reader;
+    std::string reason;
+    HeaderCheck check;
+    if (!openForDecoding(path, file, reader, reason, check)) {
+        return FileResult::failed(path, reason);
+    }
+    const QSize size = announcedSize(reader);
+    if (size.width() != kMapWidth) return FileResult::failed(path, widthReason(size.width()));
+    if (size.height() > kMaxMapRows) {
+        return FileResult::failed(path, "The bitmap is " + std::to_string(size.height()) +
+                                            " rows high; a texture map holds at most " +
+                                            std::to_string(kMaxMapRows) + " rows");
+    }
+    if (check.plainMap) {
+        file.close();
+        return readPlainMap(path, check, out);
+    }
+    allowDecoding(reader, size.width(), size.height(), check.pixelsAccounted);
+    QImage image;
+    reason = decode(reader, image);
+    if (!reason.empty()) return FileResult::failed(path, reason);
+    if (image.width() != kMapWidth || image.height() != size.height()) {
+        return FileResult::failed(path, kNotABitmap);
+    }
+    try {
+        TextureMap map = TextureMap::uninitialized(image.height());
+        for (int y = 0; y < image.height(); ++y) {
+            bgrxToRgb(image.constScanLine(y), map.row(y), kMapWidth);
+        }
+        out = std::move(map);
+    } catch (const std::bad_alloc&) {
+        return FileResult::failed(path, "There is not enough memory for the bitmap");
+    }
+    return FileResult::done(path);
+}
+
+FileResult saveMapBitmap(const std::string& path, const Bitmap& image, int rows) {
+    if (image.width() < kMapWidth) return FileResult::failed(path, widthReason(image.width()));
+    rows = std::clamp(rows, 0, image.height());
+    if (rows == 0) return FileResult::failed(path, "The texture map is empty");
+    // Wraps the surface's bytes without copying them.
+    const QImage view(image.bits(), kMapWidth, rows, image.widthBytes(), QImage::Format_BGR888);
+    constexpr qsizetype kHeaderBytes = 54;
+    const qsizetype rowBytes = Bitmap::rowBytesFor(kMapWidth);
+    try {
+        QByteArray bytes;
+        bytes.reserve(kHeaderBytes + rowBytes * rows);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(view)) {
+            return FileResult::failed(path, writer.errorString().toStdString());
+        }
+        const ByteBlock block(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                              std::size_t(bytes.size()));
+        return writeFileAtomically(path, std::span<const ByteBlock>(&block, 1));
+    } catch (const std::bad_alloc&) {
+        return FileResult::failed(path, "There is not enough memory to write the bitmap");
+    }
+}
+
+FileResult saveMapBitmap(const std::string& path, const Bitmap& image) {
+    return saveMapBitmap(path, image, image.height());
+}
+
+}  // namespace vellumor

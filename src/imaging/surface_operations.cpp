@@ -1,0 +1,58 @@
+#include "imaging/surface_operations.h"
+
+namespace vellumor {
+
+namespace {
+
+Handle makeMemoryDc(Gdi& gdi) {
+    const Handle dc = gdi.CreateCompatibleDC(0);
+    if (dc <= 0) {
+        throw SurfaceException(SurfaceError::SurfaceDcFailed, "No device context could be made");
+    }
+    return dc;
+}
+
+}  // namespace
+
+std::int32_t rowsForMapBytes(std::int32_t mapBytes) {
+    std::int32_t rows = mapBytes / 768;
+    std::int32_t rest = mapBytes % 768;
+    if (rest < 0) {  // keep the remainder positive so the rounding below is one rule
+        rows -= 1;
+        rest += 768;
+    }
+    if (rest > 384 || (rest == 384 && rows % 2 != 0)) rows += 1;
+    return rows;
+}
+
+Handle CreateMapSurface(Gdi& gdi, Handle templateDc, std::int32_t rows, Handle& outBitmap) {
+    const Handle dc = makeMemoryDc(gdi);
+    const Handle bitmap = gdi.CreateCompatibleBitmap(templateDc, 256, rows);
+    if (bitmap == 0) {
+        gdi.DeleteDC(dc);
+        throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
+                               "No bitmap of 256 x " + std::to_string(rows) + " could be made");
+    }
+    gdi.SelectObject(dc, bitmap);
+    outBitmap = bitmap;
+    return dc;
+}
+
+Handle LoadBitmapSurface(Gdi& gdi, const std::string& path, Handle& outBitmap) {
+    const Handle dc = makeMemoryDc(gdi);
+    const Handle bitmap = gdi.LoadImageA(path);
+    if (bitmap == 0) {
+        gdi.DeleteDC(dc);
+        throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
+                               "The bitmap " + path + " could not be loaded");
+    }
+    gdi.SelectObject(dc, bitmap);
+    outBitmap = bitmap;
+    return dc;
+}
+
+std::int32_t ReleaseSurface(Gdi& gdi, Handle dc) {
+    return dc > 0 ? gdi.DeleteDC(dc) : 0;
+}
+
+}  // namespace vellumor
