@@ -53,10 +53,10 @@ QCursor pencilCursor() {
     return twoColourCursor(
         [](int x, int y) {
             const int d = x + y, e = std::abs(x - y);
-            if (d <= 2) return Black;                          // lead
+            if (d <= 2) return Black;                                                 // lead
             if (d <= 8) return e > d / 2 ? Clear : (e >= d / 2 - 1 ? Black : White);  // wood
             if (d <= 30) return e > 4 ? Clear : (e >= 3 || d == 9 ? Black : White);   // body
-            if (d <= 36) return e > 4 ? Clear : Black;         // eraser
+            if (d <= 36) return e > 4 ? Clear : Black;                                // eraser
             return Clear;
         },
         0, 0);
@@ -80,16 +80,16 @@ QCursor dropperCursor() {
     return twoColourCursor(
         [](int x, int y) {
             const int a = x + (31 - y), c = std::abs(x - (31 - y));
-            if (a <= 2) return c <= a ? Black : Clear;                       // tip
-            if (a <= 20) return c > 2 ? Clear : (c == 2 ? Black : White);    // glass tube
-            if (a <= 23) return c <= 5 ? Black : Clear;                      // collar
-            if (a <= 34) return c <= 4 ? Black : Clear;                      // bulb
+            if (a <= 2) return c <= a ? Black : Clear;                     // tip
+            if (a <= 20) return c > 2 ? Clear : (c == 2 ? Black : White);  // glass tube
+            if (a <= 23) return c <= 5 ? Black : Clear;                    // collar
+            if (a <= 34) return c <= 4 ? Black : Clear;                    // bulb
             return Clear;
         },
         0, 31);
 }
 
-QIcon windowIcon() {
+QIcon makeWindowIcon() {
     // A leaf of vellum carrying four texture tiles, in colours of the 16-colour palette.
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);

@@ -96,13 +96,11 @@ TextField* makeTextField(QWidget* parent, const QString& role, const QString& te
 
 }  // namespace
 
-Form1::Form1(ProgramState& state, Dialogs& dialogs)
-    : m_state(state), m_dialogs(dialogs) {
+Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(dialogs) {
     endProgram = [] { QCoreApplication::exit(0); };
     setWindowTitle("Vellumor");
-    setWindowIcon(windowIcon());
-    // The layout was drawn for an 8-point "MS Sans Serif"; where it is missing, the platform's
-    // sans-serif at the same size stands in.
+    setWindowIcon(makeWindowIcon());
+    // The layout was drawn for the 8-point "MS Sans Serif"; classicFont finds its stand-in.
     setFont(toolkit::classicFont("MS Sans Serif", 8.25, false));
 
     buildMenus();
@@ -152,12 +150,13 @@ void Form1::buildFrame1(QWidget* client) {
     setTextColour(Label11, QPalette::Highlight);
     Label10 = makeLabel(Frame1, "File to Load : ", 176, 120, 65, 17);
     Label9 = makeLabel(Frame1, "", 240, 120, 489, 41);
-    Label9->setAccessibleName("Exported file");
+    // A value label is read by its text; the description says what the value is.
+    Label9->setAccessibleDescription("Exported file");
     Label5 = makeLabel(Frame1, "No of Columns :", 176, 176, 81, 17);
     Label6 = makeLabel(Frame1, "256", 256, 176, 65, 17);
     Label4 = makeLabel(Frame1, "No of Rows :", 176, 200, 73, 17);
     Label3 = makeLabel(Frame1, "", 256, 200, 65, 17);
-    Label3->setAccessibleName("Number of rows");
+    Label3->setAccessibleDescription("Number of rows");
     Label7 = makeLabel(Frame1, "Byte Ordering :", 176, 224, 73, 17);
     Label8 = makeLabel(Frame1, "RGB", 256, 224, 65, 17);
     Label2 = makeLabel(Frame1, "HOW to use the RAW Data Extract", 176, 264, 289, 17);
@@ -194,8 +193,7 @@ void Form1::buildFrame3(QWidget* client) {
                            toolkit::systemColor(QPalette::Window));
     Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
                            rgb(255, 255, 255));
-    VScroll1 = makeScrollBar(Frame3, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200,
-                             256);
+    VScroll1 = makeScrollBar(Frame3, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
 }
 
 void Form1::buildFrame4(QWidget* client) {
@@ -230,8 +228,8 @@ void Form1::buildFrame4(QWidget* client) {
     Text8 = makeTextField(Frame7, "Height", "Text8", 136, 88, 41, 19);
     Command3 = makeButton(Frame7, "Update", 56, 112, 65, 25);
 
-    VScroll3 = makeScrollBar(editor, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1,
-                             32767, 1);
+    VScroll3 =
+        makeScrollBar(editor, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1, 32767, 1);
     Picture6 = makeSurface(editor, "Texture preview", 72, 208, 60, 60, BorderStyle::Flat,
                            windowBackground);
     Picture6->setCursor(magnifierCursor());
@@ -262,9 +260,9 @@ void Form1::buildFrame4(QWidget* client) {
     Label29 = makeLabel(Frame6, "Label29", 728, 16, 25, 17);
     Label30 = makeLabel(Frame6, "Label30", 728, 40, 25, 17);
     Label31 = makeLabel(Frame6, "Label31", 728, 64, 25, 17);
-    Label29->setAccessibleName("Red value");
-    Label30->setAccessibleName("Green value");
-    Label31->setAccessibleName("Blue value");
+    Label29->setAccessibleDescription("Red value");
+    Label30->setAccessibleDescription("Green value");
+    Label31->setAccessibleDescription("Blue value");
 }
 
 void Form1::connectHandlers() {
@@ -333,7 +331,9 @@ void Form1::SVWAD_Click() {
     reportOutcome(m_dialogs, SaveWad(m_state.document, m_dialogs), "Error - File not saved");
 }
 
-void Form1::EXIT_Click() { endProgram(); }
+void Form1::EXIT_Click() {
+    endProgram();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     event->accept();

@@ -64,17 +64,17 @@ public:
     std::function<void()> endProgram;
 
     // Menus, in menu-bar order.
-    QMenu* FILEMENU;        // File
-    QAction* XTIMAGE;       // Extract Image Data
-    QAction* IMIMAGE;       // Import Image Data
-    QAction* LDWAD;         // Load Wad File
-    QAction* SVWAD;         // Save Wad File (document command)
-    QAction* SVBITMAP;      // Save As Bitmap (document command)
-    QAction* LDBITMAP;      // Load Bitmap (document command)
-    QAction* EXIT;          // Exit
-    QMenu* EDITMENU;        // Edit (document command, switched through its menuAction())
-    QAction* ED_TEXTURE;    // Edit Textures
-    QAction* VWbitmap;      // View Bitmap
+    QMenu* FILEMENU;      // File
+    QAction* XTIMAGE;     // Extract Image Data
+    QAction* IMIMAGE;     // Import Image Data
+    QAction* LDWAD;       // Load Wad File
+    QAction* SVWAD;       // Save Wad File (document command)
+    QAction* SVBITMAP;    // Save As Bitmap (document command)
+    QAction* LDBITMAP;    // Load Bitmap (document command)
+    QAction* EXIT;        // Exit
+    QMenu* EDITMENU;      // Edit (document command, switched through its menuAction())
+    QAction* ED_TEXTURE;  // Edit Textures
+    QAction* VWbitmap;    // View Bitmap
 
     // Frame1: "PSP Raw Import Info", the export panel (Part 1.2).
     QGroupBox* Frame1;

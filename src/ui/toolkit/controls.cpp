@@ -9,9 +9,21 @@
 namespace vellumor::toolkit {
 
 QFont classicFont(const QString& family, double pointSize, bool bold, bool underline) {
-    QFont font = QFontDatabase::hasFamily(family)
-                     ? QFont(family)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The layout's fixed label boxes were measured with the classic font: a face of the same
+    // widths, where one is installed, keeps every caption inside its box.
+    static const char* const kSameWidths[] = {"Microsoft Sans Serif", "Arial", "Liberation Sans",
+                                              "Arimo"};
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (QFontDatabase::hasFamily(family)) {
+        font = QFont(family);
+    } else {
+        for (const char* standIn : kSameWidths) {
+            if (QFontDatabase::hasFamily(standIn)) {
+                font = QFont(standIn);
+                break;
+            }
+        }
+    }
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -28,8 +40,7 @@ QColor toQColor(Color color) {
     return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width,
-                  int height) {
+QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, width, height);
     label->setWordWrap(true);

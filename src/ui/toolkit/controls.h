@@ -15,7 +15,8 @@ class QWidget;
 namespace vellumor::toolkit {
 
 // A font by name, point size and style. Where the family is missing (the classic "MS Sans Serif"
-// on most systems) the platform's own sans-serif takes its place at the same size and weight.
+// on most systems) a sans-serif of the same widths takes its place if one is installed (Arial,
+// Liberation Sans), else the platform's own sans-serif, at the same size and weight.
 QFont classicFont(const QString& family, double pointSize, bool bold, bool underline = false);
 
 // A system colour of the application palette as a program colour value, R + 256 G + 65536 B.

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include <qdrawutil.h>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 namespace vellumor::toolkit {
 
@@ -110,7 +110,9 @@ PictureSurface::PictureSurface(QWidget* parent, BorderStyle border, Color backgr
 
 PictureSurface::~PictureSurface() = default;
 
-void PictureSurface::moveTo(double left, double top) { move(toPixel(left), toPixel(top)); }
+void PictureSurface::moveTo(double left, double top) {
+    move(toPixel(left), toPixel(top));
+}
 
 void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
     resize(std::max(0, outerWidth), std::max(0, outerHeight));
@@ -184,7 +186,8 @@ void PictureSurface::fillBox(double x1, double y1, double x2, double y2, Color c
 
 void PictureSurface::outlineBox(double x1, double y1, double x2, double y2, Color color) {
     const int ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
-    const int l = std::min(ax, bx), t = std::min(ay, by), r = std::max(ax, bx), b = std::max(ay, by);
+    const int l = std::min(ax, bx), t = std::min(ay, by), r = std::max(ax, bx),
+              b = std::max(ay, by);
     fillPixels(l, t, r, t, color);
     fillPixels(l, b, r, b, color);
     fillPixels(l, t, l, b, color);
@@ -202,7 +205,9 @@ void PictureSurface::imageChanged(const PixelRect& area) {
     m_client->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
 }
 
-void PictureSurface::Refresh() { repaint(); }
+void PictureSurface::Refresh() {
+    repaint();
+}
 
 void PictureSurface::setAccessibleName(const QString& name) {
     QWidget::setAccessibleName(name);

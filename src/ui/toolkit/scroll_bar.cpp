@@ -41,9 +41,15 @@ void ScrollBar::setAccessibleName(const QString& name) {
     m_bar->setAccessibleName(name);
 }
 
-void ScrollBar::setValue(std::int16_t value) { apply(m_min, m_max, value); }
-void ScrollBar::setMin(std::int16_t min) { apply(min, m_max, m_value); }
-void ScrollBar::setMax(std::int16_t max) { apply(m_min, max, m_value); }
+void ScrollBar::setValue(std::int16_t value) {
+    apply(m_min, m_max, value);
+}
+void ScrollBar::setMin(std::int16_t min) {
+    apply(min, m_max, m_value);
+}
+void ScrollBar::setMax(std::int16_t max) {
+    apply(m_min, max, m_value);
+}
 
 void ScrollBar::setLargeChange(std::int16_t largeChange) {
     m_largeChange = largeChange;
@@ -84,7 +90,9 @@ void ScrollBar::qtSliderMoved(int position) {
 }
 
 // A thumb let go where it started sets no new Qt value: Value goes back to the committed one.
-void ScrollBar::qtSliderReleased() { m_value = fromQt(m_bar->value()); }
+void ScrollBar::qtSliderReleased() {
+    m_value = fromQt(m_bar->value());
+}
 
 void ScrollBar::raiseChange() {
     if (onChange) onChange();

@@ -1,0 +1,319 @@
+// The main window: start state, layout spot checks, menus, ShowWadInfo, Save Wad File and Exit.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QBitmap>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+
+#include "document/wad_file.h"
+#include "support/files.h"
+#include "support/scripted_dialogs.h"
+#include "ui/form1.h"
+
+namespace vellumor {
+namespace {
+
+using testing::ScriptedDialogs;
+using testing::TempDir;
+
+class Form1Test : public ::testing::Test {
+protected:
+    Form1Test() : form(state, dialogs) {
+        form.endProgram = [this] { ++endings; };
+    }
+    void loadDocument(const testing::Bytes& wad, const TempDir& dir) {
+        testing::writeFile(dir.file("in.wad"), wad);
+        ASSERT_TRUE(readWadFile(dir.file("in.wad"), state.document, WadReadScope::Whole).isDone());
+    }
+    // As a command that shows a loaded WAD leaves the window.
+    void showMapView() {
+        form.Frame3->show();
+        form.EnableDocumentCommands();
+    }
+
+    ProgramState state;
+    ScriptedDialogs dialogs;
+    Form1 form;
+    int endings = 0;
+};
+
+TEST_F(Form1Test, StartsCentredWithNoPanelAndOnlyTheStartCommands) {
+    form.Form_Load();
+
+    const QRect screen = form.screen()->geometry();
+    const QRect outer = form.frameGeometry();
+    EXPECT_EQ(outer.left(), int(std::nearbyint((screen.width() - outer.width()) / 2.0)));
+    EXPECT_EQ(outer.top(), int(std::nearbyint((screen.height() - outer.height()) / 2.0)));
+    for (QGroupBox* panel : {form.Frame1, form.Frame2, form.Frame3, form.Frame4})
+        EXPECT_TRUE(panel->isHidden()) << panel->title().toStdString();
+    for (QAction* on : {form.XTIMAGE, form.IMIMAGE, form.LDWAD, form.EXIT})
+        EXPECT_TRUE(on->isEnabled()) << on->text().toStdString();
+    for (QAction* off : {form.SVWAD, form.SVBITMAP, form.LDBITMAP, form.EDITMENU->menuAction()})
+        EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
+    EXPECT_TRUE(form.FILEMENU->menuAction()->isEnabled());
+}
+
+TEST_F(Form1Test, OpensWithAClientAreaOf760By554BelowTheMenuBar) {
+    form.Form_Load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Vellumor");
+    EXPECT_EQ(form.centralWidget()->size(), QSize(760, 554));
+    EXPECT_EQ(form.centralWidget()->y(), form.menuBar()->height());
+    EXPECT_FALSE(form.windowIcon().pixmap(16, 16).isNull());
+    EXPECT_TRUE(form.windowIcon().availableSizes().contains(QSize(16, 16)));
+}
+
+TEST_F(Form1Test, ADisabledEditMenuDoesNotOpen) {
+    form.Form_Load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPoint edit = form.menuBar()->actionGeometry(form.EDITMENU->menuAction()).center();
+    QTest::mouseClick(form.menuBar(), Qt::LeftButton, {}, edit);
+    EXPECT_FALSE(form.EDITMENU->isVisible());
+
+    form.EnableDocumentCommands();
+    QTest::mouseClick(form.menuBar(), Qt::LeftButton, {}, edit);
+    EXPECT_TRUE(form.EDITMENU->isVisible());
+    form.EDITMENU->close();
+}
+
+TEST_F(Form1Test, ResetViewsHidesThePanelAndDisablesTheDocumentCommands) {
+    form.Form_Load();
+    showMapView();
+    for (QAction* on : {form.SVWAD, form.SVBITMAP, form.LDBITMAP, form.EDITMENU->menuAction()})
+        EXPECT_TRUE(on->isEnabled());
+    form.ResetViews();
+    EXPECT_TRUE(form.Frame3->isHidden());
+    for (QAction* off : {form.SVWAD, form.SVBITMAP, form.LDBITMAP, form.EDITMENU->menuAction()})
+        EXPECT_FALSE(off->isEnabled());
+}
+
+TEST_F(Form1Test, MenusInMenuBarOrderWithoutShortcuts) {
+    ASSERT_EQ(form.menuBar()->actions(),
+              (QList<QAction*>{form.FILEMENU->menuAction(), form.EDITMENU->menuAction()}));
+    QStringList file, edit;
+    for (QAction* a : form.FILEMENU->actions()) file << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : form.EDITMENU->actions()) edit << a->text();
+    EXPECT_EQ(file,
+              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
+                           "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
+    EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap"}));
+    for (QMenu* menu : {form.FILEMENU, form.EDITMENU}) {
+        EXPECT_FALSE(menu->title().contains('&'));
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+            EXPECT_FALSE(a->text().contains('&'));
+            EXPECT_EQ(a->menuRole(), QAction::NoRole);
+        }
+    }
+    EXPECT_EQ(form.FILEMENU->menuAction()->text(), "File");
+    EXPECT_EQ(form.EDITMENU->menuAction()->text(), "Edit");
+}
+
+struct WadInfoCase {
+    const char* name;
+    std::int32_t version, numTextures, mapBytes;
+    QStringList labels;  // Label21 to Label25; '.' stands for the user's decimal separator
+};
+
+void PrintTo(const WadInfoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShowWadInfoCase : public Form1Test, public ::testing::WithParamInterface<WadInfoCase> {};
+
+TEST_P(ShowWadInfoCase, FillsTheInformationLabels) {
+    const WadInfoCase& c = GetParam();
+    state.document.WadVersion = c.version;
+    state.document.NumTextures = c.numTextures;
+    state.document.MapBytes = c.mapBytes;
+    form.ShowWadInfo();
+    QStringList expected = c.labels;
+    expected[3].replace('.', QLocale::system().decimalPoint());
+    EXPECT_EQ((QStringList{form.Label21->text(), form.Label22->text(), form.Label23->text(),
+                           form.Label24->text(), form.Label25->text()}),
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ShowWadInfoCase,
+    ::testing::Values(
+        WadInfoCase{"Usual", 3, 12, 196608, {"3", "12", "256", "256", "196608"}},
+        WadInfoCase{"NegativeVersion", -7, 0, 768, {"-7", "0", "256", "1", "768"}},
+        WadInfoCase{"HalfRow", 1, 1, 1152, {"1", "1", "256", "1.5", "1152"}},
+        WadInfoCase{"ThirdOfARow", 1, 2, 256, {"1", "2", "256", "0.333333333333333", "256"}},
+        WadInfoCase{"LargestRows", 2, 1, 32767 * 768, {"2", "1", "256", "32767", "25165056"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form1Test, CancelledSaveShowsTheMessageAndLeavesThePanel) {
+    form.Form_Load();
+    showMapView();
+    form.SVWAD->trigger();
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Error - File not saved"}));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].mode, DialogMode::Save);
+    EXPECT_FALSE(form.Frame3->isHidden());
+    EXPECT_TRUE(form.SVWAD->isEnabled());
+    EXPECT_TRUE(form.EDITMENU->menuAction()->isEnabled());
+}
+
+TEST_F(Form1Test, SaveWritesTheDocumentToTheChosenFile) {
+    TempDir dir;
+    const testing::Bytes wad = testing::makeWad(3, 4, 17);
+    loadDocument(wad, dir);
+    form.Form_Load();
+    showMapView();
+    dialogs.paths = {dir.file("out.wad")};
+    form.SVWAD->trigger();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(testing::readFile(dir.file("out.wad")), wad);
+    EXPECT_FALSE(form.Frame3->isHidden());
+}
+
+TEST_F(Form1Test, FailedSaveNamesTheFileAndTheReason) {
+    TempDir dir;
+    loadDocument(testing::makeWad(1, 1, 0), dir);
+    form.Form_Load();
+    showMapView();
+    dialogs.paths = {dir.path()};  // a folder: it cannot be written as a file
+    form.SVWAD_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::string& message = dialogs.messages[0];
+    EXPECT_EQ(message.rfind("Error - File not saved", 0), 0u) << message;
+    EXPECT_NE(message.find(dir.path()), std::string::npos) << message;
+    EXPECT_GT(message.size(), std::string("Error - File not saved").size() + dir.path().size() + 4);
+    EXPECT_FALSE(form.Frame3->isHidden());
+}
+
+TEST_F(Form1Test, ExitAndTheCloseButtonEndTheProgramWithoutAsking) {
+    form.Form_Load();
+    showMapView();
+    form.EXIT->trigger();
+    EXPECT_EQ(endings, 1);
+    form.show();
+    form.close();
+    EXPECT_EQ(endings, 2);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(Form1Test, LayoutSpotChecks) {
+    for (QGroupBox* panel : {form.Frame1, form.Frame2, form.Frame3, form.Frame4}) {
+        EXPECT_EQ(panel->geometry(), QRect(8, 8, 777, 537)) << panel->title().toStdString();
+        EXPECT_EQ(panel->parentWidget(), form.centralWidget());
+    }
+    EXPECT_EQ(form.Frame4->title(), "Texture Editor");
+
+    // The canvas viewport and the canvas inside its border.
+    EXPECT_EQ(form.Picture3->parentWidget(), form.Picture7->client());
+    EXPECT_EQ(form.Picture3->geometry(), QRect(192, 24, 545, 385));
+    EXPECT_EQ(QSize(form.Picture3->innerWidth(), form.Picture3->innerHeight()), QSize(541, 381));
+    EXPECT_EQ(form.Picture5->parentWidget(), form.Picture3->client());
+    EXPECT_EQ(form.Picture5->geometry(), QRect(0, 0, 320, 320));
+    EXPECT_EQ(form.Picture5->pixel(100, 100), rgb(255, 255, 255));
+    // The map view: 256 pixels wide inside its flat border.
+    EXPECT_EQ(form.Picture1->parentWidget(), form.Picture2->client());
+    EXPECT_EQ(form.Picture1->innerWidth(), 256);
+    EXPECT_EQ(form.Picture8->geometry(), QRect(8, 16, 473, 65));
+    EXPECT_EQ(QSize(form.Picture8->innerWidth(), form.Picture8->innerHeight()), QSize(469, 61));
+    EXPECT_EQ(form.Text1->geometry(), QRect(96, 8, 41, 27));
+    EXPECT_EQ(form.Text9->text(), "Text9");
+    EXPECT_EQ(form.Command1->geometry(), QRect(336, 312, 89, 33));
+    EXPECT_EQ(form.Label21->text(), "Label21");
+    EXPECT_EQ(form.Label21->parentWidget(), form.Frame5);
+
+    struct Bar {
+        toolkit::ScrollBar* bar;
+        QRect geometry;
+        int min, max, largeChange, value;
+    };
+    for (const Bar& b : {Bar{form.VScroll1, QRect(312, 24, 17, 500), 0, 200, 256, 0},
+                         Bar{form.VScroll3, QRect(48, 208, 17, 65), -1, 32767, 1, 0},
+                         Bar{form.HScroll2, QRect(72, 392, 49, 17), 1, 20, 1, 1},
+                         Bar{form.HScroll1, QRect(192, 408, 545, 17), 0, 32767, 64, 0},
+                         Bar{form.HScroll5, QRect(488, 64, 217, 17), 0, 255, 5, 0}}) {
+        const std::string name = b.bar->accessibleName().toStdString();
+        EXPECT_EQ(b.bar->geometry(), b.geometry) << name;
+        EXPECT_EQ(b.bar->Min(), b.min) << name;
+        EXPECT_EQ(b.bar->Max(), b.max) << name;
+        EXPECT_EQ(b.bar->LargeChange(), b.largeChange) << name;
+        EXPECT_EQ(b.bar->Value(), b.value) << name;
+        EXPECT_EQ(b.bar->bar()->singleStep(), 1) << name;
+    }
+}
+
+TEST_F(Form1Test, HelpTextsAndStyledLabelsAsLaidOut) {
+    EXPECT_TRUE(form.Label1->text().startsWith("Using a Package such as PaintShopPro"));
+    EXPECT_TRUE(form.Label1->text().contains("RGB for this type of operation.  There is no"));
+    EXPECT_TRUE(form.Label1->text().contains("RAW data extractions \\ imports can only"));
+    EXPECT_TRUE(
+        form.Label12->text().endsWith("use one of the more advanced features of this "
+                                      "utility."));
+    EXPECT_EQ(form.Label1->text().count("  "), 6);
+    EXPECT_EQ(form.Label12->text().count("  "), 5);
+    EXPECT_TRUE(form.Label1->wordWrap());
+    EXPECT_TRUE(form.Label11->font().bold());
+    EXPECT_DOUBLE_EQ(form.Label11->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(form.Label2->font().underline());
+    EXPECT_DOUBLE_EQ(form.Label13->font().pointSizeF(), 12);
+    EXPECT_EQ(form.Label13->palette().color(QPalette::WindowText),
+              form.palette().color(QPalette::Highlight));
+}
+
+TEST_F(Form1Test, CursorsAreThirtyTwoPixelsWithTheirHotSpotsOnThePicture) {
+    struct Case {
+        toolkit::PictureSurface* surface;
+        QPoint hotSpot;
+    };
+    for (const Case& c :
+         {Case{form.Picture5, {0, 0}}, Case{form.Picture6, {9, 8}}, Case{form.Picture8, {0, 31}}}) {
+        const QCursor cursor = c.surface->cursor();
+        const QString name = c.surface->accessibleName();
+        EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << name.toStdString();
+        const QImage mask = cursor.mask().toImage();
+        ASSERT_EQ(mask.size(), QSize(32, 32)) << name.toStdString();
+        EXPECT_EQ(cursor.bitmap().size(), QSize(32, 32));
+        EXPECT_EQ(qGray(mask.pixel(c.hotSpot)), 0) << "hot spot drawn: " << name.toStdString();
+    }
+}
+
+TEST_F(Form1Test, ControlsHaveAccessibleNames) {
+    auto name = [](QObject* object) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    const std::pair<QObject*, const char*> expected[] = {
+        {form.Picture1, "Map view"},
+        {form.Picture5, "Zoomed canvas"},
+        {form.Picture6, "Texture preview"},
+        {form.Picture4, "Brush size preview"},
+        {form.Picture8, "Working palette"},
+        {form.VScroll1->bar(), "Map scroll bar"},
+        {form.VScroll3->bar(), "Texture scroll bar"},
+        {form.HScroll3->bar(), "Red slider"},
+        {form.Text1, "Texture number"},
+        {form.Text9, "Texture group"},
+        {form.Command1, "Continue"},
+        {form.Command2, "Texture :"},
+        {form.Frame3, "Loaded Wad Images"},
+        {form.Label19, "File Version:"},
+        {form.Label11, "EXPORT OPERATION COMPLETED SUCCESSFULY"},
+    };
+    for (const auto& [object, text] : expected) EXPECT_EQ(name(object), text);
+}
+
+}  // namespace
+}  // namespace vellumor
