@@ -51,6 +51,9 @@ public:
     void LDBITMAP_Click();
     void VScroll1_Change();
     void VScroll1_Scroll();
+    void ShowMapImage();      // MapSurface into the map view, shown at once
+    void applyMapGeometry();  // view height and scroll range for the present map
+    Handle mapViewDc();       // the map view's device context
 
     // Command handlers of Part 1.2 (form1_raw.cpp).
     void XTIMAGE_Click();

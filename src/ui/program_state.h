@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/wad_document.h"
+#include "imaging/gdi.h"
+#include "imaging/map_image.h"
 
 namespace vellumor {
 
@@ -9,6 +11,8 @@ namespace vellumor {
 // members it needs (the imaging and editor state join the document here).
 struct ProgramState {
     WadDocument document;  // the one WAD in memory
+    Gdi gdi;               // every drawing surface and device context
+    MapImage mapImage;     // MapSurface: the map as a 24-bit image
 };
 
 }  // namespace vellumor
