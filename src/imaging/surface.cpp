@@ -52,7 +52,9 @@ void BitmapBitsRelease::operator()(std::uint8_t* bits) const {
         return;
     }
     std::free(g_spareBits.memory);
-    g_spareBits = {bits, capacity};
+    // Field by field: assigning a temporary SpareBits would free `bits` in its destructor.
+    g_spareBits.memory = bits;
+    g_spareBits.capacity = capacity;
 }
 
 Bitmap::Bitmap(int width, int height) : Bitmap(uninitialized(width, height)) {
