@@ -50,6 +50,9 @@ done
 [ -s "$work/display" ] || fail "Xvfb gave no display number within 10 s"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# In a sanitizer build the system libraries keep a few allocations to the end: not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/../.." && pwd)/tools/lsan.supp}"
+
 (cd "$build_dir" && exec env QT_QPA_PLATFORM=xcb ./vellumor) >"$work/app.log" 2>&1 &
 app_pid=$!
 
