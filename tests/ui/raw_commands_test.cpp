@@ -1,0 +1,107 @@
+// The RAW commands through the window: panels, labels, messages and the commands left disabled.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "document/raw_file.h"
+#include "document/wad_file.h"
+#include "support/files.h"
+#include "support/scripted_dialogs.h"
+#include "ui/form1.h"
+
+namespace vellumor {
+namespace {
+
+using testing::ScriptedDialogs;
+using testing::TempDir;
+
+class RawCommands : public ::testing::Test {
+protected:
+    RawCommands() : form(state, dialogs) { form.Form_Load(); }
+
+    bool anyPanelShown() const {
+        for (QGroupBox* panel : {form.Frame1, form.Frame2, form.Frame3, form.Frame4})
+            if (!panel->isHidden()) return true;
+        return false;
+    }
+    bool documentCommandsEnabled() const {
+        return form.SVWAD->isEnabled() || form.SVBITMAP->isEnabled() ||
+               form.LDBITMAP->isEnabled() || form.EDITMENU->menuAction()->isEnabled();
+    }
+
+    TempDir dir;
+    ProgramState state;
+    ScriptedDialogs dialogs;
+    Form1 form;
+};
+
+TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
+    const std::string loaded = dir.file("loaded.wad");
+    const std::string city = dir.file("city.wad");
+    testing::writeFile(loaded, testing::makeWad(3, 256, 5, 1));
+    testing::writeFile(city, testing::makeWad(2, 256, 9, 2));
+    dialogs.paths = {loaded, city};
+    form.LDWAD_Click();
+    ASSERT_TRUE(documentCommandsEnabled());
+
+    form.XTIMAGE_Click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(form.Frame1->isHidden());
+    EXPECT_TRUE(form.Frame3->isHidden());
+    EXPECT_EQ(form.Label9->text().toStdString(), city);
+    EXPECT_EQ(form.Label3->text(), "256");
+    EXPECT_FALSE(documentCommandsEnabled());
+    EXPECT_TRUE(testing::fileExists(city + ".raw"));
+    EXPECT_TRUE(testing::fileExists(city + ".dat"));
+    EXPECT_FALSE(testing::fileExists(loaded + ".raw"));
+}
+
+TEST_F(RawCommands, ImportShowsItsPanelAndContinueWritesTheRawBackSilently) {
+    const std::string city = dir.file("city.wad");
+    testing::writeFile(city, testing::makeWad(2, 4, 9));
+    ASSERT_TRUE(writeRawSideFiles(city, [&] {
+                    WadDocument other;
+                    readWadFile(city, other, WadReadScope::Whole);
+                    other.TextureMap(1, 1) = {9, 8, 7};
+                    return other;
+                }())
+                    .isDone());
+
+    form.IMIMAGE_Click();
+    EXPECT_FALSE(form.Frame2->isHidden());
+    EXPECT_FALSE(documentCommandsEnabled());
+    dialogs.paths = {city};
+    form.Command1_Click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(anyPanelShown());
+    EXPECT_FALSE(documentCommandsEnabled());
+    WadDocument written;
+    ASSERT_TRUE(readWadFile(city, written, WadReadScope::Whole).isDone());
+    EXPECT_EQ(written.TextureMap(1, 1), (RgbTriple{9, 8, 7}));
+}
+
+TEST_F(RawCommands, CancelledOrRefusedCommandsShowTheirMessageAndNoPanel) {
+    form.XTIMAGE_Click();
+    form.IMIMAGE_Click();
+    form.Command1_Click();
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Error - File not exported",
+                                                          "Error - File not Imported"}));
+    EXPECT_FALSE(anyPanelShown());
+
+    // No side files beside this WAD: refused, naming the missing file.
+    const std::string lone = dir.file("lone.wad");
+    const testing::Bytes bytes = testing::makeWad(1, 2, 0);
+    testing::writeFile(lone, bytes);
+    dialogs.paths = {lone};
+    form.Command1_Click();
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[2].rfind("Error - File not Imported\n\n" + lone + ".", 0), 0u);
+    EXPECT_FALSE(anyPanelShown());
+    EXPECT_EQ(testing::readFile(lone), bytes);
+}
+
+}  // namespace
+}  // namespace vellumor
