@@ -30,25 +30,6 @@ std::string benchTemplate() {
     return path;
 }
 
-void BM_BuildMapImage(benchmark::State& state) {
-    const WadDocument document = benchDocument(int(state.range(0)));
-    const std::string templatePath = benchTemplate();
-    const double baseline = memcpySeconds(document.TextureMap.byteCount());
-    Gdi gdi;
-    // Stands in for the map view's persistent image.
-    const Handle viewDc = gdi.CreateCompatibleDC(0);
-    gdi.SelectObject(viewDc, gdi.CreateCompatibleBitmap(viewDc, 256, document.TextureMap.rows()));
-    MapImage image;
-    const double perBuild = timedLoop(state, [&] {
-        image.BuildMapImage(document, gdi, templatePath);
-        image.ShowMapImage(gdi, viewDc);
-        benchmark::ClobberMemory();
-    });
-    state.counters["x_memcpy"] = perBuild / baseline;
-    state.SetBytesProcessed(std::int64_t(state.iterations() * document.TextureMap.byteCount()));
-}
-BENCHMARK(BM_BuildMapImage)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_SaveMapBitmap(benchmark::State& state) {
     const WadDocument document = benchDocument(int(state.range(0)));
     Gdi gdi;

@@ -215,12 +215,19 @@ void PictureSurface::setAccessibleName(const QString& name) {
 }
 
 // The border only: the inner area paints the image over everything inside it.
-void PictureSurface::paintEvent(QPaintEvent*) {
+void PictureSurface::paintEvent(QPaintEvent* event) {
     if (m_border == BorderStyle::None) return;
     QPainter painter(this);
     if (m_border == BorderStyle::Flat) {
-        painter.setPen(Qt::black);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // Four filled edges, each cut to the exposed area: a surface may be thousands of
+        // pixels high while only a few hundred show.
+        const QRect exposed = event->rect();
+        const int w = width(), h = height();
+        for (const QRect& edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h),
+                                  QRect(w - 1, 0, 1, h)}) {
+            const QRect part = edge & exposed;
+            if (!part.isEmpty()) painter.fillRect(part, Qt::black);
+        }
     } else {
         qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/true);
     }
