@@ -20,7 +20,7 @@ namespace vellumor {
 
 // The main window: the menu bar, the four panels of which at most one shows, and every control of
 // the layout, at its exact place and size. Controls keep the program's names; their handlers live
-// in the files of the Part that specifies them (form1_map.cpp, form1_raw.cpp, form1_editor.cpp).
+// in one file per subject (form1_map.cpp, form1_raw.cpp, form1_editor.cpp).
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -34,17 +34,17 @@ public:
     static constexpr int kClientWidth = 760;
     static constexpr int kClientHeight = 554;
 
-    // Operations of the shell (Part 4.1).
+    // Operations of the shell.
     void Form_Load();               // centre on the screen, then ResetViews
     void ResetViews();              // hide every panel, disable the document commands
     void ShowWadInfo();             // fill the information labels of Frame5
     void EnableDocumentCommands();  // enable the document commands
 
-    // Command handlers of this Part.
+    // Commands of the shell.
     void SVWAD_Click();  // Save Wad File
     void EXIT_Click();   // ends the program at once
 
-    // Command handlers of Part 2.2 (form1_map.cpp).
+    // The texture-map image (form1_map.cpp).
     void LDWAD_Click();
     void VWbitmap_Click();
     void SVBITMAP_Click();
@@ -55,12 +55,12 @@ public:
     void applyMapGeometry();  // view height and scroll range for the present map
     Handle mapViewDc();       // the map view's device context
 
-    // Command handlers of Part 1.2 (form1_raw.cpp).
+    // RAW export and import (form1_raw.cpp).
     void XTIMAGE_Click();
     void IMIMAGE_Click();
     void Command1_Click();
 
-    // Command handler of Part 3.4 (form1_editor.cpp).
+    // The texture editor (form1_editor.cpp).
     void ED_TEXTURE_Click();
 
     // What ending the program does; tests replace it to watch Exit without leaving.
@@ -79,7 +79,7 @@ public:
     QAction* ED_TEXTURE;  // Edit Textures
     QAction* VWbitmap;    // View Bitmap
 
-    // Frame1: "PSP Raw Import Info", the export panel (Part 1.2).
+    // Frame1: "PSP Raw Import Info", the export panel.
     QGroupBox* Frame1;
     QLabel* Label11;  // "EXPORT OPERATION COMPLETED SUCCESSFULY" heading
     QLabel* Label10;  // "File to Load : "
@@ -93,13 +93,13 @@ public:
     QLabel* Label2;   // "HOW to use the RAW Data Extract" heading
     QLabel* Label1;   // export help text
 
-    // Frame2: "RAW Import Information", the import panel (Part 1.2).
+    // Frame2: "RAW Import Information", the import panel.
     QGroupBox* Frame2;
     QLabel* Label13;        // "Import RAW Data" heading
     QLabel* Label12;        // import help text
     QPushButton* Command1;  // "Continue": RawImport
 
-    // Frame3: "Loaded Wad Images", the map view (Part 2.2) and WAD information.
+    // Frame3: "Loaded Wad Images", the map view and WAD information.
     QGroupBox* Frame3;
     QGroupBox* Frame5;                  // "Wad File Information"
     QLabel* Label19;                    // "File Version:"
@@ -117,7 +117,7 @@ public:
     toolkit::PictureSurface* Picture1;  // map view
     toolkit::ScrollBar* VScroll1;       // map scroll
 
-    // Frame4: "Texture Editor" (Parts 3.2, 3.3, 3.4). Label15 ("Brush Size") is not built: the
+    // Frame4: "Texture Editor". Label15 ("Brush Size") is not built: the
     // editor container covers it completely, and a screen reader would announce it unseen.
     QGroupBox* Frame4;
     toolkit::PictureSurface* Picture7;  // borderless container of the editor

@@ -1,8 +1,8 @@
-// Handlers of Part 3.4 (texture editor); their owner replaces this stub.
+// The texture editor's commands.
 #include "ui/form1.h"
 
 namespace vellumor {
 
-void Form1::ED_TEXTURE_Click() {}  // Edit Textures: Part 3.4
+void Form1::ED_TEXTURE_Click() {}  // Edit Textures: the editor is not built yet
 
 }  // namespace vellumor
