@@ -31,7 +31,8 @@ void TextureMapRelease::operator()(RgbTriple* pixels) const {
         return;
     }
     std::free(g_spare.memory);
-    g_spare = {pixels, capacity};
+    g_spare.memory = pixels;
+    g_spare.capacity = capacity;
 }
 
 std::unique_ptr<RgbTriple[], TextureMap::Release> TextureMap::allocate(std::size_t bytes) {
