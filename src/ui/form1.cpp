@@ -281,6 +281,7 @@ void Form1::connectHandlers() {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
+    connectEditorHandlers();
 }
 
 void Form1::Form_Load() {

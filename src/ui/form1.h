@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QMainWindow>
@@ -60,8 +61,42 @@ public:
     void IMIMAGE_Click();
     void Command1_Click();
 
-    // The texture editor (form1_editor.cpp).
-    void ED_TEXTURE_Click();
+    // ---- The texture editor (form1_editor.cpp) ----
+    void ED_TEXTURE_Click();  // Edit Textures: opens the editor on texture 0
+    // Texture selection, preview and canvas.
+    void SelectTexture(std::int16_t index, std::int16_t zoom);
+    void ShowTexture(std::int16_t zoom);
+    void RedrawCanvas(std::int16_t zoom);
+    void PaintBrush(std::int16_t x, std::int16_t y, std::int16_t zoom);
+    void PickColor(std::int16_t x, std::int16_t y, std::int16_t zoom);
+    void DrawBrushPreview();
+    void Picture6_MouseDown(int button, double x, double y);
+    void Picture5_MouseDown(int button, double x, double y);
+    void Picture5_MouseMove(int buttons, double x, double y);
+    void Picture5_MouseUp(int button, double x, double y);
+    void HScroll1_Change();
+    void VScroll2_Change();
+    void HScroll2_Change();
+    // Texture navigation and record fields.
+    void ShowTextureRecord(std::int16_t index);
+    void VScroll3_Change();
+    void Command2_Click();  // "Texture :"
+    void Command3_Click();  // "Update"
+    void Text9_Change();
+    void Text10_Change();
+    // Working palette.
+    void FillPalette();
+    void SelectPaletteCell(std::int16_t x, std::int16_t y);
+    void CopyToPaletteCell(std::int16_t x, std::int16_t y);
+    void SetPaletteRed();
+    void SetPaletteGreen();
+    void SetPaletteBlue();
+    void ShowPaletteColor();
+    void Picture8_MouseDown(int button, double x, double y);
+    Handle previewDc();     // Picture6's device context
+    Handle canvasDc();      // Picture5's device context
+    bool Painting = false;  // a button went down on the canvas and has not come up
+    // ---- end of the texture editor ----
 
     // What ending the program does; tests replace it to watch Exit without leaving.
     std::function<void()> endProgram;
@@ -172,6 +207,9 @@ private:
     void buildFrame3(QWidget* client);
     void buildFrame4(QWidget* client);
     void connectHandlers();
+    void connectEditorHandlers();
+    void drawBrushSquare();
+    void setPaletteComponent(std::uint8_t RgbTriple::*component, const toolkit::ScrollBar* slider);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/wad_document.h"
+#include "editor/editor_state.h"
 #include "imaging/gdi.h"
 #include "imaging/map_image.h"
 
@@ -13,6 +14,7 @@ struct ProgramState {
     WadDocument document;  // the one WAD in memory
     Gdi gdi;               // every drawing surface and device context
     MapImage mapImage;     // MapSurface: the map as a 24-bit image
+    EditorState editor;    // current texture, zoom and working palette
 };
 
 }  // namespace vellumor

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "document/wad_document.h"
+#include "editor/texture_geometry.h"
+#include "imaging/gdi.h"
+
+namespace vellumor {
+
+// Zoom limits: canvas pixels per texel.
+constexpr std::int16_t kMinZoom = 2;
+constexpr std::int16_t kMaxZoom = 16;
+constexpr std::int16_t kOpeningZoom = 4;
+
+// The fixed viewport the canvas sits in: outer size and sunken border.
+struct Viewport {
+    int outerWidth = 545;
+    int outerHeight = 385;
+    int innerHeight = 381;
+};
+
+// Where ShowTexture puts things for one texture and zoom.
+struct CanvasGeometry {
+    int canvasWidth = 0;   // TexWidth * zoom + 1: the last column lies outside every texel
+    int canvasHeight = 0;  // TexHeight * zoom + 1
+    std::int16_t horizontalMax = 0;  // HScroll1's Max; below 0 when the canvas fits
+    std::int16_t verticalMax = 0;    // VScroll2's Max
+    double left = 0;  // centred when narrower than the viewport, else 0; may be half a pixel
+    double top = 0;
+    int previewOuterWidth = 0;  // the texture plus the preview's 1-pixel border on each side
+    int previewOuterHeight = 0;
+};
+
+// The vertical test compares the canvas with the viewport's inner height, the horizontal one
+// with its outer width; both centre on outer sizes.
+CanvasGeometry canvasGeometry(const TextureRect& rect, int zoom, const Viewport& viewport = {});
+
+// floor(position / zoom), for any sign: the texel column or row under a canvas position.
+int texelAt(int position, int zoom);
+
+// The texel (c, r) of the texture under canvas position (x, y).
+struct Texel {
+    int c = 0;
+    int r = 0;
+};
+inline Texel texelUnder(int x, int y, int zoom) {
+    return {texelAt(x, zoom), texelAt(y, zoom)};
+}
+
+// Writes `colour` to every texel of the b x b brush square whose top-left is texture texel (c, r)
+// that lies inside both the texture and the map: into MapSurface through `mapSurface`, then into
+// the document's map. Returns how many texels were written.
+int paintTexels(WadDocument& document, Gdi& gdi, Handle mapSurface, const TextureRect& rect,
+                Texel at, int b, RgbTriple colour);
+
+// The map pixel at texture texel (c, r), which may lie just outside the texture; nothing when it
+// lies outside the map.
+const RgbTriple* texelColour(const TextureMap& map, const TextureRect& rect, Texel at);
+
+inline Color colorOf(RgbTriple p) {
+    return rgb(p.R, p.G, p.B);
+}
+
+}  // namespace vellumor

@@ -1,0 +1,253 @@
+// The editor's arithmetic: texture rectangles, number reading and rounding, canvas placement,
+// brush and picker on the map, and the palette's sampling and cell geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "editor/canvas.h"
+#include "editor/editor_state.h"
+#include "editor/leading_number.h"
+#include "editor/texture_geometry.h"
+#include "editor/working_palette.h"
+
+namespace vellumor {
+namespace {
+
+struct RectCase {
+    const char* name;
+    TextureRecord record;  // XCoord, YCoord, TileRef, FlipX, Width, FlipY, Height
+    TextureRect expected;  // TexLeft, TexTop, TexWidth, TexHeight
+};
+
+TEST(ComputeTextureRect, ReadsTheCornerFlagsAndTilePage) {
+    const RectCase cases[] = {
+        {"worked example", {10, 20, 2, 0, 3, 255, 7}, {7, 532, 4, 8}},
+        {"FlipX set makes XCoord the left column", {10, 20, 2, 255, 3, 255, 7}, {10, 532, 4, 8}},
+        {"FlipY clear makes YCoord the bottom row", {10, 20, 2, 0, 3, 0, 7}, {7, 525, 4, 8}},
+        {"one texel", {5, 6, 0, 255, 0, 255, 0}, {5, 6, 1, 1}},
+        {"full width", {0, 0, 0, 255, 255, 255, 0}, {0, 0, 256, 1}},
+        {"FlipX 254 is not set", {10, 0, 0, 254, 3, 255, 0}, {7, 0, 4, 1}},
+        {"top row on map row 0", {0, 0, 0, 255, 0, 255, 9}, {0, 0, 1, 10}},
+        {"tile page 1 starts at row 256", {0, 0, 1, 255, 0, 255, 9}, {0, 256, 1, 10}},
+        {"bottom row 7 of height 8 gives top 0", {0, 7, 0, 255, 0, 0, 7}, {0, 0, 1, 8}},
+        {"negative tile page", {0, 0, -1, 255, 0, 255, 0}, {0, -256, 1, 1}},
+        {"last 16-bit page", {0, 255, 127, 255, 0, 255, 0}, {0, 32767, 1, 1}},
+        // Beyond the 8- and 16-bit arithmetic: nothing wraps.
+        {"XCoord below Width lies left of the map", {2, 0, 0, 0, 5, 255, 0}, {-3, 0, 6, 1}},
+        {"tile page 200", {0, 10, 200, 255, 0, 255, 0}, {0, 51210, 1, 1}},
+        {"lowest tile page", {0, 0, -32768, 255, 0, 0, 255}, {0, -8388863, 1, 256}},
+        {"highest tile page", {0, 255, 32767, 255, 0, 255, 0}, {0, 8388607, 1, 1}},
+    };
+    for (const RectCase& c : cases) {
+        EXPECT_EQ(ComputeTextureRect(c.record), c.expected) << c.name;
+    }
+}
+
+TEST(ComputeTextureRect, UsesTheCurrentTexturesRecord) {
+    WadDocument document;
+    document.NumTextures = 2;
+    document.Textures = {{1, 2, 0, 255, 0, 255, 0}, {10, 20, 2, 0, 3, 255, 7}};
+    EditorState editor;
+    editor.CurrentTexture = 1;
+    ComputeTextureRect(editor, document);
+    EXPECT_EQ(editor.TextureRect, (TextureRect{7, 532, 4, 8}));
+}
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"7", 7},    {"  7", 7},    {"\t7", 7},       {"7abc", 7},   {"abc", 0},     {"-3", -3},
+        {"+4", 4},   {"2.5e1", 25}, {"2.5E-1", 0.25}, {"", 0},       {"+", 0},       {".", 0},
+        {"-", 0},    {"-.", 0},     {".5", 0.5},      {"5.", 5},     {"7.6", 7.6},   {"1e", 1},
+        {"1e+", 1},  {"1e-x", 1},   {"12 34", 12},    {"0x1F", 0},   {"3,5", 3},     {"a7", 0},
+        {" - 7", 0}, {"007", 7},    {"1e3x", 1000},   {"1e-400", 0}, {"9.9.9", 9.9},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(LeadingNumber("1e400"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LeadingNumber("-1e400"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LeadingNumber("0.0001e309"), 1e305);
+}
+
+TEST(RoundHalfEven, TakesHalvesToTheEvenNeighbour) {
+    const struct {
+        double value;
+        double rounded;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {0.5, 0},  {1.5, 2}, {-2.5, -2},   {-3.5, -4},
+                 {7.6, 8}, {7.4, 7}, {-0.4, 0}, {4.7, 5}, {255.5, 256}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
+}
+
+TEST(WholeNumberWithin, RefusesWhatDoesNotFitAfterRounding) {
+    EXPECT_EQ(wholeNumberWithin(255.4, 0, 255), 255);
+    EXPECT_EQ(wholeNumberWithin(255.5, 0, 255), std::nullopt);  // rounds to 256
+    EXPECT_EQ(wholeNumberWithin(-0.5, 0, 255), 0);
+    EXPECT_EQ(wholeNumberWithin(-1, 0, 255), std::nullopt);
+    EXPECT_EQ(wholeNumberWithin(-32768, -32768, 32767), -32768);
+    EXPECT_EQ(wholeNumberWithin(32768, -32768, 32767), std::nullopt);
+    EXPECT_EQ(wholeNumberWithin(std::numeric_limits<double>::infinity(), 0, 255), std::nullopt);
+    EXPECT_EQ(wholeNumberWithin(std::nan(""), 0, 255), std::nullopt);
+}
+
+TEST(CanvasGeometry, PlacesTheCanvasInTheViewport) {
+    const struct {
+        const char* name;
+        int width, height, zoom;
+        int canvasWidth, canvasHeight, horizontalMax, verticalMax;
+        double left, top;
+    } cases[] = {
+        {"64 x 64 at zoom 4", 64, 64, 4, 257, 257, -284, -124, 144, 64},
+        {"100 x 100 at zoom 8", 100, 100, 8, 801, 801, 260, 420, 0, 0},
+        {"127 high at zoom 3: one pixel over the inner height", 10, 127, 3, 31, 382, -510, 1, 257,
+         0},
+        {"181 wide at zoom 3: half a pixel from the left", 181, 10, 3, 544, 31, 3, -350, 0.5, 177},
+        {"256 x 256 at zoom 16", 256, 256, 16, 4097, 4097, 3556, 3716, 0, 0},
+        {"one texel at zoom 2", 1, 1, 2, 3, 3, -538, -378, 271, 191},
+    };
+    for (const auto& c : cases) {
+        const TextureRect rect{0, 0, std::int16_t(c.width), std::int16_t(c.height)};
+        const CanvasGeometry g = canvasGeometry(rect, c.zoom);
+        EXPECT_EQ(g.canvasWidth, c.canvasWidth) << c.name;
+        EXPECT_EQ(g.canvasHeight, c.canvasHeight) << c.name;
+        EXPECT_EQ(g.horizontalMax, c.horizontalMax) << c.name;
+        EXPECT_EQ(g.verticalMax, c.verticalMax) << c.name;
+        EXPECT_DOUBLE_EQ(g.left, c.left) << c.name;
+        EXPECT_DOUBLE_EQ(g.top, c.top) << c.name;
+        EXPECT_EQ(g.previewOuterWidth, c.width + 2) << c.name;
+        EXPECT_EQ(g.previewOuterHeight, c.height + 2) << c.name;
+    }
+}
+
+TEST(TexelAt, FloorsTowardsMinusInfinity) {
+    const struct {
+        int position, zoom, texel;
+    } cases[] = {{0, 4, 0},   {3, 4, 0},    {4, 4, 1},   {-1, 4, -1},        {-4, 4, -1},
+                 {-5, 4, -2}, {256, 4, 64}, {31, 16, 1}, {-32768, 2, -16384}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(texelAt(c.position, c.zoom), c.texel) << c.position << " / " << c.zoom;
+    }
+}
+
+TEST(TextureScrollMax, StaysWithinTheReachableTextures) {
+    EXPECT_EQ(textureScrollMax(1), -1);
+    EXPECT_EQ(textureScrollMax(12), 10);
+    EXPECT_EQ(textureScrollMax(32768), 32766);
+    EXPECT_EQ(textureScrollMax(32769), 32766);
+    EXPECT_EQ(textureScrollMax(100000), 32766);
+}
+
+// A map of `rows` rows whose pixel (x, y) is (x, y % 256, 7), and its map surface.
+class BrushOnMap : public ::testing::Test {
+protected:
+    void makeMap(int rows) {
+        document.TextureMap = TextureMap::zeroed(rows);
+        document.MapBytes = rows * TextureMap::kRowBytes;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 256; ++x)
+                document.TextureMap(x, y) = {std::uint8_t(x), std::uint8_t(y), 7};
+        dc = gdi.CreateCompatibleDC(0);
+        gdi.SelectObject(dc, gdi.CreateCompatibleBitmap(dc, 256, rows));
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 256; ++x)
+                gdi.SetPixel(dc, x, y, colorOf(document.TextureMap(x, y)));
+    }
+    Color surfacePixel(int x, int y) {
+        const std::uint8_t* p = gdi.surfaceImage(dc)->row(y) + x * 3;
+        return rgb(p[2], p[1], p[0]);
+    }
+    // Texels that differ from the pattern, in map and surface alike.
+    int paintedTexels() {
+        int count = 0;
+        for (int y = 0; y < document.TextureMap.rows(); ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const bool inMap =
+                    !(document.TextureMap(x, y) == RgbTriple{std::uint8_t(x), std::uint8_t(y), 7});
+                const bool onSurface = surfacePixel(x, y) != rgb(x, y & 255, 7);
+                EXPECT_EQ(inMap, onSurface) << x << ", " << y;
+                count += inMap;
+            }
+        }
+        return count;
+    }
+
+    WadDocument document;
+    Gdi gdi;
+    Handle dc = 0;
+    const RgbTriple ink{200, 100, 50};
+};
+
+TEST_F(BrushOnMap, WritesOnlyTheSquaresTexelsInsideTheTexture) {
+    makeMap(64);
+    const TextureRect rect{10, 20, 8, 4};  // columns 10..17, rows 20..23
+    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {1, 1}, 2, ink), 4);
+    EXPECT_EQ(document.TextureMap(11, 21), ink);
+    EXPECT_EQ(document.TextureMap(12, 22), ink);
+    EXPECT_EQ(surfacePixel(12, 22), colorOf(ink));
+    EXPECT_EQ(paintedTexels(), 4);
+
+    // A 3 x 3 square on the last column changes that column only; one above the texture, none.
+    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {7, 0}, 3, ink), 3);
+    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {0, -5}, 3, ink), 0);
+    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {-20, -20}, 20, ink), 0);
+    EXPECT_EQ(paintedTexels(), 7);
+    EXPECT_EQ(document.TextureMap(17, 22), ink);
+}
+
+TEST_F(BrushOnMap, SkipsTexelsOfATextureThatLeavesTheMap) {
+    makeMap(16);
+    // Partly left of and below the map: only columns 0..1 and rows 12..15 exist.
+    const TextureRect rect{-3, 12, 5, 10};
+    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {0, 0}, 20, ink), 2 * 4);
+    EXPECT_EQ(paintedTexels(), 8);
+    // Wholly off the map.
+    EXPECT_EQ(paintTexels(document, gdi, dc, {0, 51210, 4, 4}, {0, 0}, 4, ink), 0);
+    EXPECT_EQ(paintTexels(document, gdi, dc, {300, 0, 4, 4}, {0, 0}, 4, ink), 0);
+    EXPECT_EQ(paintedTexels(), 8);
+}
+
+TEST_F(BrushOnMap, PicksTheTexelUnderThePointerWhileItIsOnTheMap) {
+    makeMap(16);
+    const TextureRect rect{250, 10, 6, 6};  // touches the right edge and the last row
+    ASSERT_NE(texelColour(document.TextureMap, rect, {2, 3}), nullptr);
+    EXPECT_EQ(*texelColour(document.TextureMap, rect, {2, 3}), (RgbTriple{252, 13, 7}));
+    // The canvas's extra column and row name texels just right of and below the texture.
+    EXPECT_EQ(texelColour(document.TextureMap, rect, {6, 0}), nullptr);
+    EXPECT_EQ(texelColour(document.TextureMap, rect, {0, 6}), nullptr);
+    const TextureRect inner{100, 0, 6, 6};
+    EXPECT_EQ(*texelColour(document.TextureMap, inner, {6, 6}), (RgbTriple{106, 6, 7}));
+    EXPECT_EQ(texelColour(document.TextureMap, inner, {0, -1}), nullptr);
+}
+
+TEST(WorkingPalette, SamplesEveryHundredthRowAndBlackBeyondTheMap) {
+    TextureMap map = TextureMap::zeroed(250);
+    for (int y = 0; y < 250; ++y)
+        for (int x = 0; x < 256; ++x) map(x, y) = {std::uint8_t(x), std::uint8_t(y), 1};
+    EXPECT_EQ(paletteSample(map, 0, 0), (RgbTriple{0, 0, 1}));
+    EXPECT_EQ(paletteSample(map, 46, 2), (RgbTriple{46, 200, 1}));
+    EXPECT_EQ(paletteSample(map, 5, 3), (RgbTriple{}));  // row 300 does not exist
+    EXPECT_EQ(paletteSample(map, 5, 5), (RgbTriple{}));
+}
+
+TEST(WorkingPalette, CellGeometryOnATenPixelPitch) {
+    EXPECT_EQ(cellBox(0, 0), (PixelBox{0, 0, 8, 8}));
+    EXPECT_EQ(cellBox(3, 1), (PixelBox{30, 10, 38, 18}));
+    EXPECT_EQ(cellOutline(0, 0), (PixelBox{-1, -1, 9, 9}));
+    EXPECT_EQ(cellOutline(4, 1), (PixelBox{39, 9, 49, 19}));
+    const struct {
+        int x, y;
+        Cell cell;
+    } cases[] = {{0, 0, {0, 0}},   {8, 8, {0, 0}},     {9, 9, {0, 0}},   {10, 10, {1, 1}},
+                 {79, 25, {7, 2}}, {468, 60, {46, 6}}, {-1, 0, {-1, 0}}, {469, 61, {46, 6}}};
+    for (const auto& c : cases) EXPECT_EQ(cellAt(c.x, c.y), c.cell) << c.x << ", " << c.y;
+    EXPECT_TRUE(WorkingPalette::holds(46, 6));
+    EXPECT_FALSE(WorkingPalette::holds(47, 0));
+    EXPECT_FALSE(WorkingPalette::holds(0, 7));
+    EXPECT_FALSE(WorkingPalette::holds(-1, 0));
+}
+
+}  // namespace
+}  // namespace vellumor
