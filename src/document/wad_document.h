@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/pixel_memory.h"
+
 namespace vellumor {
 
 // Blocks move between file and memory unconverted, which needs a little-endian host.
@@ -41,12 +43,6 @@ struct TextureName {
     std::string Group;
     std::string Name;
     bool operator==(const TextureName&) const = default;
-};
-
-// Frees a map's pixel block (declared outside the class so it is complete where used).
-struct TextureMapRelease {
-    std::size_t capacity = 0;
-    void operator()(RgbTriple* pixels) const;
 };
 
 // The texture map: 256 columns by rows() rows, x the first index, rows top first.
@@ -84,10 +80,8 @@ public:
     bool operator==(const TextureMap& other) const;
 
 private:
-    using Release = TextureMapRelease;
-    static std::unique_ptr<RgbTriple[], Release> allocate(std::size_t bytes);
 
-    std::unique_ptr<RgbTriple[], Release> m_pixels;
+    PixelBlock<RgbTriple> m_pixels;
     int m_rows = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "document/pixel_memory.h"
+
 namespace vellumor {
 
 // Colours are 24-bit values R + 256 * G + 65536 * B.
@@ -13,12 +15,6 @@ using Color = std::uint32_t;
 constexpr Color rgb(int r, int g, int b) {
     return Color(r) | Color(g) << 8 | Color(b) << 16;
 }
-
-// Frees a bitmap's pixel block (declared outside the class so it is complete where used).
-struct BitmapBitsRelease {
-    std::size_t capacity = 0;
-    void operator()(std::uint8_t* bits) const;
-};
 
 // A 24-bit top-down pixel block: bytes B, G, R, each row padded to a multiple of 4 bytes.
 // This is the layout the map image, GetBitmapBits and SetBitmapBits exchange.
@@ -47,7 +43,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_widthBytes = 0;
-    std::unique_ptr<std::uint8_t[], BitmapBitsRelease> m_bits;
+    PixelBlock<std::uint8_t> m_bits;
 };
 
 // Pixel rectangle, right and bottom exclusive.
