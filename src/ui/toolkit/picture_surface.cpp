@@ -149,7 +149,7 @@ void PictureSurface::syncInner() {
     m_client->setGeometry(b, b, innerW, innerH);
     if (innerW == m_image.width() && innerH == m_image.height()) return;
 
-    Bitmap resized(innerW, innerH);
+    Bitmap resized = Bitmap::uninitialized(innerW, innerH);  // every byte is set below
     const int keepW = std::min(innerW, m_image.width());
     const int keepH = std::min(innerH, m_image.height());
     for (int y = 0; y < innerH; ++y) {
@@ -160,6 +160,7 @@ void PictureSurface::syncInner() {
             from = keepW;
         }
         fillRow(row, from, innerW, m_background);
+        std::memset(row + innerW * 3, 0, std::size_t(resized.widthBytes() - innerW * 3));
     }
     m_image = std::move(resized);
     m_client->update();
