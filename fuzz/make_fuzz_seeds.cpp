@@ -91,6 +91,61 @@ Bytes bmpRle8(int width, int height) {
     return out;
 }
 
+// A 32-bit bitmap with a V5 header: bit-field masks and an alpha channel.
+Bytes bmpV5(int width, int height) {
+    const std::uint32_t offset = 14 + 124;
+    Bytes out = {'B', 'M'};
+    put32(out, offset + std::uint32_t(width * height * 4));
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, 124);
+    put32(out, std::uint32_t(width));
+    put32(out, std::uint32_t(-height));  // top row first
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 3);  // bit fields
+    put32(out, std::uint32_t(width * height * 4));
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    for (std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) {
+        put32(out, mask);
+    }
+    put32(out, 0x73524742);          // sRGB
+    out.resize(out.size() + 48, 0);  // end points and gamma
+    put32(out, 4);                   // rendering intent
+    out.resize(out.size() + 12, 0);  // profile, reserved
+    for (int i = 0; i < width * height; ++i) put32(out, std::uint32_t(i * 0x01030507u));
+    return out;
+}
+
+// An uncompressed 8-bit bitmap with a palette of `colours` entries.
+Bytes bmp8(int width, int height, int colours) {
+    const int rowBytes = (width + 3) / 4 * 4;
+    const std::uint32_t offset = 54 + std::uint32_t(colours) * 4;
+    Bytes out = {'B', 'M'};
+    put32(out, offset + std::uint32_t(rowBytes * height));
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, 40);
+    put32(out, std::uint32_t(width));
+    put32(out, std::uint32_t(height));
+    put16(out, 1);
+    put16(out, 8);
+    put32(out, 0);
+    put32(out, std::uint32_t(rowBytes * height));
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, std::uint32_t(colours));
+    put32(out, 0);
+    for (int i = 0; i < colours; ++i) put32(out, std::uint32_t(i * 0x00030507));
+    for (int y = 0; y < height; ++y) {
+        for (int b = 0; b < rowBytes; ++b) out.push_back(std::uint8_t((b + y) % colours));
+    }
+    return out;
+}
+
 // The RAW seed: a control byte, an 8-byte note and the map bytes it describes.
 Bytes rawPair(int numTextures, int rows) {
     Bytes out = {0x88};
@@ -115,11 +170,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string wadDir = argv[1], bmpDir = argv[2], rawDir = argv[3];
-    bool ok = save(wadDir + "/one-row.wad", wad(1, 1, 0)) &&
-              save(wadDir + "/tail.wad", wad(3, 2, 17)) &&
-              save(bmpDir + "/24-bit.bmp", bmp24(256, 3)) &&
-              save(bmpDir + "/narrow.bmp", bmp24(4, 2)) &&
-              save(bmpDir + "/rle8.bmp", bmpRle8(256, 2)) &&
-              save(rawDir + "/pair.bin", rawPair(2, 2));
+    bool ok =
+        save(wadDir + "/one-row.wad", wad(1, 1, 0)) && save(wadDir + "/tail.wad", wad(3, 2, 17)) &&
+        save(bmpDir + "/24-bit.bmp", bmp24(256, 3)) && save(bmpDir + "/narrow.bmp", bmp24(4, 2)) &&
+        save(bmpDir + "/rle8.bmp", bmpRle8(256, 2)) &&
+        save(bmpDir + "/v5-32-bit.bmp", bmpV5(256, 2)) &&
+        save(bmpDir + "/paletted.bmp", bmp8(256, 3, 16)) &&
+        save(rawDir + "/pair.bin", rawPair(2, 2));
     return ok ? 0 : 1;
 }

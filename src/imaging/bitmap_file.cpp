@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -12,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "document/file_io.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kMapWidth = TextureMap::kWidth;
 constexpr std::int64_t kMaxMapRows = std::numeric_limits<std::int32_t>::max() / 768;
 constexpr int kQtDefaultLimitMiB = 256;
+// The largest file a map can come from: 32 bits a pixel, uncompressed, with room for headers.
+constexpr std::int64_t kMaxBitmapFileBytes = kMaxMapRows * kMapWidth * 4 + (1 << 20);
 
 const char* const kNotABitmap = "The file is not a bitmap Vellumor can read";
 
@@ -42,19 +45,20 @@ struct HeaderCheck {
     std::string reason;            // empty when the file may be decoded
     bool pixelsAccounted = false;  // uncompressed: the file holds every pixel byte it claims
     bool plainMap = false;         // 256 wide, 24 bits, uncompressed: the map's own layout
+    bool compressed = false;       // run-length coded: the codes need not set every pixel
     bool topDown = false;
     std::int64_t rows = 0;
     std::uint32_t offBits = 0;
 };
 
-HeaderCheck checkHeader(QFile& file) {
+HeaderCheck checkHeader(std::span<const std::uint8_t> bytes) {
     std::array<std::uint8_t, 54> h{};
-    const qint64 size = file.size();
-    const qint64 got = file.read(reinterpret_cast<char*>(h.data()), qint64(h.size()));
-    file.seek(0);
+    const std::int64_t size = std::int64_t(bytes.size());
+    const std::size_t got = std::min(bytes.size(), h.size());
+    if (got > 0) std::memcpy(h.data(), bytes.data(), got);
     if (got < 18 || h[0] != 'B' || h[1] != 'M') return {kNotABitmap};
     const std::uint32_t infoSize = le32(&h[14]);
-    if (got < 14 + std::min<qint64>(infoSize, 40)) return {kNotABitmap};
+    if (got < 14 + std::min<std::size_t>(infoSize, 40)) return {kNotABitmap};
     const std::uint32_t offBits = le32(&h[10]);
     std::int64_t width = 0, height = 0;
     std::uint32_t bitCount = 0, compression = 0;
@@ -75,15 +79,27 @@ HeaderCheck checkHeader(QFile& file) {
     }
     height = std::abs(height);
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    if (!uncompressed) return {};
-    const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    if (!uncompressed) {
+        // Each two-byte code sets at most 255 pixels, so a small file announcing a huge image
+        // lies about its size; an image of modest size may end its codes early.
+        constexpr std::int64_t kPixelsWithoutCodes = std::int64_t(1) << 20;
+        const std::int64_t pixels = width * height;
+        if (offBits > size || (pixels > kPixelsWithoutCodes && pixels > 128 * (size - offBits))) {
+            return {"The file ends before the last row of its bitmap"};
+        }
+        HeaderCheck check;
+        check.compressed = true;
+        return check;
+    }
     if (bitCount == 0) return {kNotABitmap};
-    if (std::int64_t(offBits) + rowBytes * height > size) {
+    // Divided, not multiplied: a lying width and height overflow any product.
+    const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    if (offBits > size || height > (size - offBits) / rowBytes) {
         return {"The file ends before the last row of its bitmap"};
     }
     HeaderCheck check{{}, true};
     check.plainMap = infoSize >= 40 && width == kMapWidth && bitCount == 24 && compression == 0 &&
-                     offBits >= 14 + infoSize && offBits <= (1u << 20);
+                     std::int64_t(offBits) >= 14 + std::int64_t(infoSize);
     check.topDown = std::int32_t(le32(&h[22])) < 0;
     check.rows = height;
     check.offBits = offBits;
@@ -96,20 +112,18 @@ QSize announcedSize(QImageReader& reader) {
     return {size.width(), size.height() == INT_MIN ? 0 : std::abs(size.height())};
 }
 
-// Opens `path` for the decoder after the header check; `reason` says why not.
-bool openForDecoding(const std::string& path, QFile& file, QImageReader& reader,
+// Sets the decoder on `bytes` after the header check; `reason` says why not.
+bool openForDecoding(std::span<const std::uint8_t> bytes, QBuffer& buffer, QImageReader& reader,
                      std::string& reason, HeaderCheck& check) {
-    file.setFileName(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString().toStdString();
-        return false;
-    }
-    check = checkHeader(file);
+    check = checkHeader(bytes);
     if (!check.reason.empty()) {
         reason = check.reason;
         return false;
     }
-    reader.setDevice(&file);
+    buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                           qsizetype(bytes.size())));
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
     reader.setFormat("bmp");
     reader.setAutoDetectImageFormat(false);  // a file named .bmp must be a Windows bitmap
     if (!reader.canRead() || announcedSize(reader).isEmpty()) {
@@ -119,8 +133,36 @@ bool openForDecoding(const std::string& path, QFile& file, QImageReader& reader,
     return true;
 }
 
+// The whole file in memory, for the readers below; files larger than any bitmap of a map are
+// refused before anything is allocated.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    std::span<const std::uint8_t> span() const { return {data.get(), size}; }
+};
+
+std::string readWholeFile(const std::string& path, FileBytes& out) {
+    std::string reason;
+    auto source = FileSource::open(path, reason);
+    if (!source) return reason;
+    if (source->size() > kMaxBitmapFileBytes) {
+        return "The file is " + std::to_string(source->size()) +
+               " bytes long, more than any bitmap of a texture map";
+    }
+    try {
+        // Not zero-filled: every byte is read over at once.
+        out.data.reset(new std::uint8_t[std::size_t(source->size())]);
+    } catch (const std::bad_alloc&) {
+        return "There is not enough memory for the bitmap";
+    }
+    out.size = std::size_t(source->size());
+    if (!source->read(out.data.get(), out.size)) return source->reason();
+    return {};
+}
+
 // Lets the decoder allocate what an honest file needs: an uncompressed file already holds
-// every pixel, so its size is no surprise; a compressed one keeps the decoder's own limit.
+// every pixel, so its size is no surprise; a compressed one is decoded into an image whose size
+// the header check has already bounded by the file's length.
 void allowDecoding(QImageReader& reader, std::int64_t width, std::int64_t height,
                    bool pixelsAccounted) {
     const std::int64_t mib = (width * height * 4 >> 20) + 1;
@@ -132,12 +174,22 @@ void allowDecoding(QImageReader& reader, std::int64_t width, std::int64_t height
 
 // Decodes to 32 bits a pixel (B, G, R, X in memory); only palette and 16-bit files need a
 // conversion, and that one is the only pass over the whole image besides the caller's.
-std::string decode(QImageReader& reader, QImage& image) {
+std::string decode(QImageReader& reader, const HeaderCheck& check, QImage& image) {
     try {
+        // The decoder leaves pixels its codes skip as whatever memory held; give it a cleared
+        // image of the palette format it decodes run-length files into, and insist it is used.
+        const uchar* cleared = nullptr;
+        if (check.compressed) {
+            image = QImage(announcedSize(reader), QImage::Format_Indexed8);
+            if (image.isNull()) return "There is not enough memory for the bitmap";
+            image.fill(0);
+            cleared = image.constBits();
+        }
         if (!reader.read(&image)) {
             const std::string why = reader.errorString().toStdString();
             return why.empty() ? kNotABitmap : why;
         }
+        if (cleared && image.constBits() != cleared) return kNotABitmap;
         if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
             image.convertTo(QImage::Format_RGB32);
         }
@@ -165,38 +217,23 @@ void bgrxToBgr(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, 
     }
 }
 
-// The map's own layout (what Save As Bitmap writes) is read in cache-sized blocks and each row
-// converted straight to its place in the new map: the general decoder goes pixel by pixel
-// through a 32-bit image.
-FileResult readPlainMap(const std::string& path, const HeaderCheck& check, TextureMap& out) {
-    constexpr int kBlockRows = 256;
-    std::string reason;
-    auto source = FileSource::open(path, reason);
-    if (!source) return FileResult::failed(path, reason);
+// The map's own layout (what Save As Bitmap writes) is converted row by row straight to its
+// place in the new map: the general decoder goes pixel by pixel through a 32-bit image.
+std::string readPlainMap(std::span<const std::uint8_t> bytes, const HeaderCheck& check,
+                         TextureMap& out) {
     try {
-        std::vector<std::uint8_t> block(
-            std::max<std::size_t>(check.offBits, std::size_t(kBlockRows) * TextureMap::kRowBytes));
         TextureMap map = TextureMap::uninitialized(int(check.rows));
-        if (!source->read(block.data(), check.offBits)) {
-            return FileResult::failed(path, source->reason());
-        }
+        const std::uint8_t* stored = bytes.data() + check.offBits;
         const int rows = map.rows();
-        for (int stored = 0; stored < rows; stored += kBlockRows) {
-            const int count = std::min(kBlockRows, rows - stored);
-            if (!source->read(block.data(), std::size_t(count) * TextureMap::kRowBytes)) {
-                return FileResult::failed(path, source->reason());
-            }
-            for (int i = 0; i < count; ++i) {
-                const int y = check.topDown ? stored + i : rows - 1 - (stored + i);
-                swapRedBlue(block.data() + std::size_t(i) * TextureMap::kRowBytes,
-                            reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
-            }
+        for (int i = 0; i < rows; ++i, stored += TextureMap::kRowBytes) {
+            const int y = check.topDown ? i : rows - 1 - i;
+            swapRedBlue(stored, reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
         }
         out = std::move(map);
     } catch (const std::bad_alloc&) {
-        return FileResult::failed(path, "There is not enough memory for the bitmap");
+        return "There is not enough memory for the bitmap";
     }
-    return FileResult::done(path);
+    return {};
 }
 
 std::string widthReason(std::int64_t width) {
@@ -207,15 +244,17 @@ std::string widthReason(std::int64_t width) {
 }  // namespace
 
 std::string readBitmapFile(const std::string& path, Bitmap& out) {
-    QFile file;
+    FileBytes bytes;
+    std::string reason = readWholeFile(path, bytes);
+    if (!reason.empty()) return reason;
+    QBuffer buffer;
     QImageReader reader;
-    std::string reason;
     HeaderCheck check;
-    if (!openForDecoding(path, file, reader, reason, check)) return reason;
+    if (!openForDecoding(bytes.span(), buffer, reader, reason, check)) return reason;
     const QSize size = announcedSize(reader);
     allowDecoding(reader, size.width(), size.height(), check.pixelsAccounted);
     QImage image;
-    reason = decode(reader, image);
+    reason = decode(reader, check, image);
     if (!reason.empty()) return reason;
     try {
         Bitmap pixels = Bitmap::uninitialized(image.width(), image.height());
@@ -232,32 +271,24 @@ std::string readBitmapFile(const std::string& path, Bitmap& out) {
     return {};
 }
 
-FileResult readMapBitmap(const std::string& path, TextureMap& out) {
-    QFile file;
+std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& out) {
+    QBuffer buffer;
     QImageReader reader;
     std::string reason;
     HeaderCheck check;
-    if (!openForDecoding(path, file, reader, reason, check)) {
-        return FileResult::failed(path, reason);
-    }
+    if (!openForDecoding(bytes, buffer, reader, reason, check)) return reason;
     const QSize size = announcedSize(reader);
-    if (size.width() != kMapWidth) return FileResult::failed(path, widthReason(size.width()));
+    if (size.width() != kMapWidth) return widthReason(size.width());
     if (size.height() > kMaxMapRows) {
-        return FileResult::failed(path, "The bitmap is " + std::to_string(size.height()) +
-                                            " rows high; a texture map holds at most " +
-                                            std::to_string(kMaxMapRows) + " rows");
+        return "The bitmap is " + std::to_string(size.height()) +
+               " rows high; a texture map holds at most " + std::to_string(kMaxMapRows) + " rows";
     }
-    if (check.plainMap) {
-        file.close();
-        return readPlainMap(path, check, out);
-    }
+    if (check.plainMap) return readPlainMap(bytes, check, out);
     allowDecoding(reader, size.width(), size.height(), check.pixelsAccounted);
     QImage image;
-    reason = decode(reader, image);
-    if (!reason.empty()) return FileResult::failed(path, reason);
-    if (image.width() != kMapWidth || image.height() != size.height()) {
-        return FileResult::failed(path, kNotABitmap);
-    }
+    reason = decode(reader, check, image);
+    if (!reason.empty()) return reason;
+    if (image.width() != kMapWidth || image.height() != size.height()) return kNotABitmap;
     try {
         TextureMap map = TextureMap::uninitialized(image.height());
         for (int y = 0; y < image.height(); ++y) {
@@ -265,9 +296,16 @@ FileResult readMapBitmap(const std::string& path, TextureMap& out) {
         }
         out = std::move(map);
     } catch (const std::bad_alloc&) {
-        return FileResult::failed(path, "There is not enough memory for the bitmap");
+        return "There is not enough memory for the bitmap";
     }
-    return FileResult::done(path);
+    return {};
+}
+
+FileResult readMapBitmap(const std::string& path, TextureMap& out) {
+    FileBytes bytes;
+    std::string reason = readWholeFile(path, bytes);
+    if (reason.empty()) reason = readMapBitmapBytes(bytes.span(), out);
+    return reason.empty() ? FileResult::done(path) : FileResult::failed(path, reason);
 }
 
 FileResult saveMapBitmap(const std::string& path, const Bitmap& image, int rows) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "document/file_result.h"
@@ -15,6 +17,9 @@ std::string readBitmapFile(const std::string& path, Bitmap& out);
 // Reads a bitmap file 256 pixels wide into `out` as a texture map (alpha dropped). `out` is
 // only written on success; the result names the file and, on failure, the reason.
 FileResult readMapBitmap(const std::string& path, TextureMap& out);
+// The same reader over a whole file's bytes in memory. Returns an empty text on success,
+// otherwise the reason, with `out` unchanged.
+std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& out);
 
 // Writes the top `rows` rows (256 pixels wide) of `image` as a 24-bit Windows bitmap file,
 // atomically: a failure leaves any old file as it was.
