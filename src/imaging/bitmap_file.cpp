@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <array>
 #include <climits>
@@ -312,22 +311,34 @@ FileResult saveMapBitmap(const std::string& path, const Bitmap& image, int rows)
     if (image.width() < kMapWidth) return FileResult::failed(path, widthReason(image.width()));
     rows = std::clamp(rows, 0, image.height());
     if (rows == 0) return FileResult::failed(path, "The texture map is empty");
-    // Wraps the surface's bytes without copying them.
-    const QImage view(image.bits(), kMapWidth, rows, image.widthBytes(), QImage::Format_BGR888);
-    constexpr qsizetype kHeaderBytes = 54;
-    const qsizetype rowBytes = Bitmap::rowBytesFor(kMapWidth);
+    // The surface already holds the file's pixel layout (B, G, R, 768 bytes a row), so the file
+    // is a fixed header and the rows themselves, bottom row first: no conversion, no copy.
+    constexpr std::uint32_t kHeaderBytes = 54;
+    const std::uint32_t rowBytes = std::uint32_t(Bitmap::rowBytesFor(kMapWidth));
+    const std::uint32_t pixelBytes = rowBytes * std::uint32_t(rows);
+    std::array<std::uint8_t, kHeaderBytes> header{};
+    auto put = [&header](std::size_t offset, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            header[offset + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, kHeaderBytes + pixelBytes, 4);  // file size
+    put(10, kHeaderBytes, 4);              // where the pixels start
+    put(14, 40, 4);                        // info header size
+    put(18, std::uint32_t(kMapWidth), 4);
+    put(22, std::uint32_t(rows), 4);  // positive: bottom-up, which every reader takes
+    put(26, 1, 2);                    // planes
+    put(28, 24, 2);                   // bits per pixel
+    put(34, pixelBytes, 4);
+    put(38, 2835, 4);  // 72 dots per inch
+    put(42, 2835, 4);
     try {
-        QByteArray bytes;
-        bytes.reserve(kHeaderBytes + rowBytes * rows);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(view)) {
-            return FileResult::failed(path, writer.errorString().toStdString());
-        }
-        const ByteBlock block(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                              std::size_t(bytes.size()));
-        return writeFileAtomically(path, std::span<const ByteBlock>(&block, 1));
+        std::vector<ByteBlock> parts;
+        parts.reserve(std::size_t(rows) + 1);
+        parts.emplace_back(header.data(), header.size());
+        for (int y = rows - 1; y >= 0; --y) parts.emplace_back(image.row(y), rowBytes);
+        return writeFileAtomically(path, parts);
     } catch (const std::bad_alloc&) {
         return FileResult::failed(path, "There is not enough memory to write the bitmap");
     }
