@@ -1,5 +1,7 @@
 #include "imaging/surface_operations.h"
 
+#include <filesystem>
+
 namespace vellumor {
 
 namespace {
@@ -43,8 +45,11 @@ Handle LoadBitmapSurface(Gdi& gdi, const std::string& path, Handle& outBitmap) {
     const Handle bitmap = gdi.LoadImageA(path);
     if (bitmap == 0) {
         gdi.DeleteDC(dc);
+        std::error_code ignored;
+        const std::string where = std::filesystem::absolute(path, ignored).string();
         throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
-                               "The bitmap " + path + " could not be loaded");
+                               "The bitmap " + (where.empty() ? path : where) +
+                                   " is missing or is not a bitmap");
     }
     gdi.SelectObject(dc, bitmap);
     outBitmap = bitmap;
