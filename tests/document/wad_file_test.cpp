@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "document/wad_file.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
 
@@ -22,7 +23,9 @@ struct RoundTripCase {
     std::size_t tail;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WadRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -244,14 +247,11 @@ TEST(WadFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     ::unlink(dir.file("new.wad").c_str());
 
     // The disk "fills up" part way through the write.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    FileResult result = writeWadFile(dir.file("old.wad"), document);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    FileResult result = [&] {
+        testing::FileSizeLimit limit(4096);
+        EXPECT_TRUE(limit.active());
+        return writeWadFile(dir.file("old.wad"), document);
+    }();
 
     EXPECT_TRUE(result.isFailed());
     EXPECT_EQ(result.reason, "File too large");

@@ -9,6 +9,7 @@
 #include "imaging/bitmap_file.h"
 #include "imaging/bmp_builder.h"
 #include "imaging/map_image.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
 
@@ -426,14 +427,11 @@ TEST(SaveBitmap, FailedWriteKeepsTheOldFile) {
     testing::writeFile(f.dir.file("old.bmp"), old);
     const Bitmap& surface = f.surface();
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const FileResult result = saveMapBitmap(f.dir.file("old.bmp"), surface);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const FileResult result = [&] {
+        testing::FileSizeLimit limit(4096);
+        EXPECT_TRUE(limit.active());
+        return saveMapBitmap(f.dir.file("old.bmp"), surface);
+    }();
     EXPECT_TRUE(result.isFailed());
     EXPECT_EQ(result.reason, "File too large");
     EXPECT_EQ(testing::readFile(f.dir.file("old.bmp")), old);
