@@ -13,7 +13,9 @@
 
 namespace vellumor {
 
-std::string systemReason(int error) { return std::strerror(error); }
+std::string systemReason(int error) {
+    return std::strerror(error);
+}
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& path, std::string& reason) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,7 +38,9 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& path, std::strin
     return std::unique_ptr<FileSource>(new FileSource(fd, info.st_size));
 }
 
-FileSource::~FileSource() { ::close(m_fd); }
+FileSource::~FileSource() {
+    ::close(m_fd);
+}
 
 bool FileSource::read(void* destination, std::size_t count) {
     auto* out = static_cast<char*>(destination);

@@ -66,7 +66,9 @@ public:
     bool empty() const { return m_rows == 0; }
 
     RgbTriple& operator()(int x, int y) { return m_pixels[std::size_t(y) * kWidth + x]; }
-    const RgbTriple& operator()(int x, int y) const { return m_pixels[std::size_t(y) * kWidth + x]; }
+    const RgbTriple& operator()(int x, int y) const {
+        return m_pixels[std::size_t(y) * kWidth + x];
+    }
     RgbTriple* row(int y) { return m_pixels.get() + std::size_t(y) * kWidth; }
     const RgbTriple* row(int y) const { return m_pixels.get() + std::size_t(y) * kWidth; }
 
@@ -80,7 +82,6 @@ public:
     bool operator==(const TextureMap& other) const;
 
 private:
-
     PixelBlock<RgbTriple> m_pixels;
     int m_rows = 0;
 };

@@ -11,7 +11,9 @@
 namespace vellumor {
 
 // Byte offset of the texture map in a WAD with `numTextures` records.
-constexpr std::int64_t wadMapOffset(std::int64_t numTextures) { return 12 + 8 * numTextures; }
+constexpr std::int64_t wadMapOffset(std::int64_t numTextures) {
+    return 12 + 8 * numTextures;
+}
 
 enum class WadReadScope {
     Whole,      // every field; texture names emptied

@@ -47,9 +47,9 @@ Handle LoadBitmapSurface(Gdi& gdi, const std::string& path, Handle& outBitmap) {
         gdi.DeleteDC(dc);
         std::error_code ignored;
         const std::string where = std::filesystem::absolute(path, ignored).string();
-        throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
-                               "The bitmap " + (where.empty() ? path : where) +
-                                   " is missing or is not a bitmap");
+        throw SurfaceException(
+            SurfaceError::SurfaceBitmapFailed,
+            "The bitmap " + (where.empty() ? path : where) + " is missing or is not a bitmap");
     }
     gdi.SelectObject(dc, bitmap);
     outBitmap = bitmap;

@@ -72,8 +72,7 @@ void Form1::VWbitmap_Click() {
 }
 
 void Form1::SVBITMAP_Click() {
-    const FileResult result =
-        SaveAsBitmap(m_state.gdi, m_state.mapImage, mapViewDc(), m_dialogs);
+    const FileResult result = SaveAsBitmap(m_state.gdi, m_state.mapImage, mapViewDc(), m_dialogs);
     Picture1->Refresh();
     reportOutcome(m_dialogs, result, kNotSaved);
 }
@@ -94,9 +93,12 @@ void Form1::LDBITMAP_Click() {
 }
 
 void Form1::VScroll1_Change() {
-    Picture1->moveTo(Picture1->left(), m_state.mapImage.geometry().scroll.topFor(VScroll1->Value()));
+    Picture1->moveTo(Picture1->left(),
+                     m_state.mapImage.geometry().scroll.topFor(VScroll1->Value()));
 }
 
-void Form1::VScroll1_Scroll() { VScroll1_Change(); }
+void Form1::VScroll1_Scroll() {
+    VScroll1_Change();
+}
 
 }  // namespace vellumor

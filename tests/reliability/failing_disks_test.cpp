@@ -224,7 +224,9 @@ TEST_P(FailingDisk, TheCommandReportsTheFailureAndNoFileChanges) {
 
 const char* const kFailures[] = {"FileTooLarge", "FolderNotWritable", "TargetIsAFolder"};
 
-void PrintTo(Failure failure, std::ostream* out) { *out << kFailures[int(failure)]; }
+void PrintTo(Failure failure, std::ostream* out) {
+    *out << kFailures[int(failure)];
+}
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Command, Failure>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" +

@@ -62,12 +62,13 @@ TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
 TEST_F(RawCommands, ImportShowsItsPanelAndContinueWritesTheRawBackSilently) {
     const std::string city = dir.file("city.wad");
     testing::writeFile(city, testing::makeWad(2, 4, 9));
-    ASSERT_TRUE(writeRawSideFiles(city, [&] {
-                    WadDocument other;
-                    readWadFile(city, other, WadReadScope::Whole);
-                    other.TextureMap(1, 1) = {9, 8, 7};
-                    return other;
-                }())
+    ASSERT_TRUE(writeRawSideFiles(city,
+                                  [&] {
+                                      WadDocument other;
+                                      readWadFile(city, other, WadReadScope::Whole);
+                                      other.TextureMap(1, 1) = {9, 8, 7};
+                                      return other;
+                                  }())
                     .isDone());
 
     form.IMIMAGE_Click();
@@ -87,8 +88,8 @@ TEST_F(RawCommands, CancelledOrRefusedCommandsShowTheirMessageAndNoPanel) {
     form.XTIMAGE_Click();
     form.IMIMAGE_Click();
     form.Command1_Click();
-    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Error - File not exported",
-                                                          "Error - File not Imported"}));
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<std::string>{"Error - File not exported", "Error - File not Imported"}));
     EXPECT_FALSE(anyPanelShown());
 
     // No side files beside this WAD: refused, naming the missing file.

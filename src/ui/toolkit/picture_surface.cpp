@@ -224,8 +224,8 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
         // pixels high while only a few hundred show.
         const QRect exposed = event->rect();
         const int w = width(), h = height();
-        for (const QRect& edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h),
-                                  QRect(w - 1, 0, 1, h)}) {
+        for (const QRect& edge :
+             {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)}) {
             const QRect part = edge & exposed;
             if (!part.isEmpty()) painter.fillRect(part, Qt::black);
         }
