@@ -74,7 +74,11 @@ protected:
     // Only the exposed rectangle: the rows it covers are wrapped in place, never the whole image.
     void paintEvent(QPaintEvent* event) override {
         const Bitmap& image = m_owner->m_image;
-        const QRect area = event->rect() & QRect(0, 0, image.width(), image.height());
+        // Only what shows: a repaint of the whole surface may still be asked for a map view
+        // thousands of rows high, of which a few hundred lie inside its clipping parent.
+        QRect area = event->rect() & QRect(0, 0, image.width(), image.height());
+        const QRect shown = visibleRegion().boundingRect();
+        if (!shown.isEmpty()) area &= shown;  // empty when rendered off screen, as by grab()
         if (area.isEmpty()) return;
         const QImage rows(image.row(area.top()), image.width(), area.height(), image.widthBytes(),
                           QImage::Format_BGR888);
