@@ -2,156 +2,85 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "document/wad_document.h"
+#include "support/bmp_builder.h"
+#include "support/files.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using vellumor::testing::bmpBytes;
+using vellumor::testing::BmpFields;
+using vellumor::testing::Bytes;
 
-void put32(Bytes& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
-}
-void put16(Bytes& out, std::uint16_t value) {
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
+// Stored rows of `rowBytes` bytes each, a simple pattern.
+Bytes patternRows(int rowBytes, int rows, int modulo = 256) {
+    Bytes out(std::size_t(rowBytes) * std::size_t(rows));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::uint8_t((i + i / 97) % modulo);
+    return out;
 }
 
-Bytes wad(int numTextures, int rows, int tail) {
+Bytes palette(int colours) {
     Bytes out;
-    put32(out, 3);
-    put32(out, std::uint32_t(numTextures));
-    for (int i = 0; i < numTextures; ++i) {
-        const std::uint8_t record[8] = {std::uint8_t(i), 2, 0, 0, 255, 3, 255, 3};
-        out.insert(out.end(), record, record + 8);
+    for (int i = 0; i < colours; ++i) {
+        const std::uint8_t entry[4] = {std::uint8_t(i * 3), std::uint8_t(i * 5),
+                                       std::uint8_t(i * 7), 0};
+        out.insert(out.end(), entry, entry + 4);
     }
-    put32(out, std::uint32_t(rows * 768));
-    for (int i = 0; i < rows * 768; ++i) out.push_back(std::uint8_t(i * 7));
-    for (int i = 0; i < tail; ++i) out.push_back(std::uint8_t(i));
     return out;
 }
 
-// A bottom-up 24-bit bitmap, `width` by `height`.
 Bytes bmp24(int width, int height) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    Bytes out = {'B', 'M'};
-    put32(out, std::uint32_t(54 + rowBytes * height));
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(height));
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, std::uint32_t(rowBytes * height));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int b = 0; b < rowBytes; ++b) out.push_back(std::uint8_t(b + y));
-    }
-    return out;
+    return bmpBytes(
+        {.width = width, .height = height, .pixels = patternRows((width * 3 + 3) / 4 * 4, height)});
 }
 
-// An 8-bit paletted bitmap, compressed with RLE8.
+// 8 bits a pixel, compressed with RLE8: one run of the row's index per row.
 Bytes bmpRle8(int width, int height) {
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; x += 255) {
-            const int run = std::min(255, width - x);
-            pixels.push_back(std::uint8_t(run));
+            pixels.push_back(std::uint8_t(std::min(255, width - x)));
             pixels.push_back(std::uint8_t(y));
         }
-        pixels.push_back(0);
-        pixels.push_back(0);  // end of line
+        pixels.insert(pixels.end(), {0, 0});  // end of line
     }
-    pixels.push_back(0);
-    pixels.push_back(1);  // end of bitmap
-    Bytes out = {'B', 'M'};
-    const std::uint32_t offset = 54 + 256 * 4;
-    put32(out, offset + std::uint32_t(pixels.size()));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(height));
-    put16(out, 1);
-    put16(out, 8);
-    put32(out, 1);  // RLE8
-    put32(out, std::uint32_t(pixels.size()));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 256);
-    put32(out, 0);
-    for (int i = 0; i < 256; ++i) put32(out, std::uint32_t(i * 0x010101));
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
+    pixels.insert(pixels.end(), {0, 1});  // end of bitmap
+    return bmpBytes({.width = width,
+                     .height = height,
+                     .bitCount = 8,
+                     .compression = 1,
+                     .palette = palette(256),
+                     .pixels = pixels});
 }
 
-// A 32-bit bitmap with a V5 header: bit-field masks and an alpha channel.
+// 32 bits a pixel with a V5 header, bit-field masks and alpha, top row first.
 Bytes bmpV5(int width, int height) {
-    const std::uint32_t offset = 14 + 124;
-    Bytes out = {'B', 'M'};
-    put32(out, offset + std::uint32_t(width * height * 4));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 124);
-    put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(-height));  // top row first
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, 3);  // bit fields
-    put32(out, std::uint32_t(width * height * 4));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
-    for (std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) {
-        put32(out, mask);
-    }
-    put32(out, 0x73524742);          // sRGB
-    out.resize(out.size() + 48, 0);  // end points and gamma
-    put32(out, 4);                   // rendering intent
-    out.resize(out.size() + 12, 0);  // profile, reserved
-    for (int i = 0; i < width * height; ++i) put32(out, std::uint32_t(i * 0x01030507u));
-    return out;
+    return bmpBytes({.width = width,
+                     .height = -height,
+                     .bitCount = 32,
+                     .compression = 3,
+                     .infoSize = 124,
+                     .masks = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u},
+                     .pixels = patternRows(width * 4, height)});
 }
 
-// An uncompressed 8-bit bitmap with a palette of `colours` entries.
 Bytes bmp8(int width, int height, int colours) {
-    const int rowBytes = (width + 3) / 4 * 4;
-    const std::uint32_t offset = 54 + std::uint32_t(colours) * 4;
-    Bytes out = {'B', 'M'};
-    put32(out, offset + std::uint32_t(rowBytes * height));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, std::uint32_t(width));
-    put32(out, std::uint32_t(height));
-    put16(out, 1);
-    put16(out, 8);
-    put32(out, 0);
-    put32(out, std::uint32_t(rowBytes * height));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, std::uint32_t(colours));
-    put32(out, 0);
-    for (int i = 0; i < colours; ++i) put32(out, std::uint32_t(i * 0x00030507));
-    for (int y = 0; y < height; ++y) {
-        for (int b = 0; b < rowBytes; ++b) out.push_back(std::uint8_t((b + y) % colours));
-    }
-    return out;
+    return bmpBytes({.width = width,
+                     .height = height,
+                     .bitCount = 8,
+                     .palette = palette(colours),
+                     .pixels = patternRows((width + 3) / 4 * 4, height, colours)});
 }
 
 // The RAW seed: a control byte, an 8-byte note and the map bytes it describes.
-Bytes rawPair(int numTextures, int rows) {
-    Bytes out = {0x88};
-    put32(out, std::uint32_t(numTextures));
-    put32(out, std::uint32_t(rows * 768));
-    for (int i = 0; i < rows * 768; ++i) out.push_back(std::uint8_t(i * 5));
+Bytes rawPair(std::int32_t numTextures, int rows) {
+    const std::int32_t mapBytes = rows * 768;
+    Bytes out(9);
+    out[0] = 0x88;
+    std::memcpy(out.data() + 1, &numTextures, 4);
+    std::memcpy(out.data() + 5, &mapBytes, 4);
+    const Bytes map = patternRows(768, rows);
+    out.insert(out.end(), map.begin(), map.end());
     return out;
 }
 
@@ -169,13 +98,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WAD_DIR BITMAP_DIR RAW_DIR\n", argv[0]);
         return 2;
     }
+    using vellumor::testing::makeWad;
     const std::string wadDir = argv[1], bmpDir = argv[2], rawDir = argv[3];
-    bool ok =
-        save(wadDir + "/one-row.wad", wad(1, 1, 0)) && save(wadDir + "/tail.wad", wad(3, 2, 17)) &&
-        save(bmpDir + "/24-bit.bmp", bmp24(256, 3)) && save(bmpDir + "/narrow.bmp", bmp24(4, 2)) &&
-        save(bmpDir + "/rle8.bmp", bmpRle8(256, 2)) &&
-        save(bmpDir + "/v5-32-bit.bmp", bmpV5(256, 2)) &&
-        save(bmpDir + "/paletted.bmp", bmp8(256, 3, 16)) &&
-        save(rawDir + "/pair.bin", rawPair(2, 2));
+    const bool ok = save(wadDir + "/one-row.wad", makeWad(1, 1, 0)) &&
+                    save(wadDir + "/tail.wad", makeWad(3, 2, 17)) &&
+                    save(bmpDir + "/24-bit.bmp", bmp24(256, 3)) &&
+                    save(bmpDir + "/narrow.bmp", bmp24(4, 2)) &&
+                    save(bmpDir + "/rle8.bmp", bmpRle8(256, 2)) &&
+                    save(bmpDir + "/v5-32-bit.bmp", bmpV5(256, 2)) &&
+                    save(bmpDir + "/paletted.bmp", bmp8(256, 3, 16)) &&
+                    save(rawDir + "/pair.bin", rawPair(2, 2));
     return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "imaging/bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "imaging/gdi.h"
 #include "imaging/pixel_swap.h"
 #include "imaging/surface_operations.h"

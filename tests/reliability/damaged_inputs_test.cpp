@@ -8,7 +8,7 @@
 #include "document/raw_file.h"
 #include "document/wad_file.h"
 #include "imaging/bitmap_file.h"
-#include "imaging/bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "imaging/map_image.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
