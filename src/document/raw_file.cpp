@@ -108,19 +108,7 @@ FileResult writeRawSideFiles(const std::string& wadPath, const WadDocument& docu
     return FileResult::done(wadPath);
 }
 
-RawExportResult RawExport(WadDocument& document, FileChooser& chooser) {
-    FileResult read = ReadWadImageData(document, chooser);
-    if (!read.isDone()) return {std::move(read)};
-    FileResult written = writeRawSideFiles(read.path, document);
-    if (!written.isDone()) return {std::move(written)};
-    return {std::move(written), document.MapBytes / TextureMap::kRowBytes};
-}
-
-FileResult RawImport(WadDocument& document, FileChooser& chooser) {
-    FileResult read = ReadWadImageData(document, chooser);
-    if (!read.isDone()) return read;
-    const std::string& path = read.path;
-
+FileResult importRawIntoWad(const std::string& path, WadDocument& written) {
     // The new file is the WAD as it is now with only its map replaced, written whole, so a
     // refused or failed import cannot leave it half-written.
     WadDocument wad;
@@ -133,17 +121,9 @@ FileResult RawImport(WadDocument& document, FileChooser& chooser) {
     if (!sides.isDone()) return sides;
 
     wad.TextureMap = std::move(map);
-    FileResult written = writeWadFile(path, wad);
-    if (!written.isDone()) return written;
-
-    // The front of the WAD just written, so the document agrees with the file even if the WAD
-    // changed between the two reads.
-    document.WadVersion = wad.WadVersion;
-    document.NumTextures = note.NumTextures;
-    document.Textures = std::move(wad.Textures);
-    document.MapBytes = note.MapBytes;
-    document.TextureMap = std::move(wad.TextureMap);
-    return written;
+    FileResult result = writeWadFile(path, wad);
+    if (result.isDone()) written = std::move(wad);
+    return result;
 }
 
 }  // namespace vellumor

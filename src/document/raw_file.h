@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "document/choose_file.h"
 #include "document/file_io.h"
 #include "document/file_result.h"
 #include "document/wad_document.h"
@@ -43,21 +42,10 @@ FileResult readRawSideFiles(const std::string& wadPath, const WadDocument& wad, 
 // files or a fresh ".raw" that is this WAD's own map. A failure names the side file.
 FileResult writeRawSideFiles(const std::string& wadPath, const WadDocument& document);
 
-struct RawExportResult {
-    FileResult file;  // done: the WAD's path; failed: the WAD or the side file, and why
-    int rows = 0;     // rows of the exported map, when done
-};
-
-// Asks for a WAD, reads it up to the end of its map into `document` (ReadWadImageData: WadTail
-// and TextureNames stay) and writes its side files. The document is not changed when nothing is
-// chosen or the WAD cannot be read; when a side file cannot be written it holds the chosen WAD.
-RawExportResult RawExport(WadDocument& document, FileChooser& chooser);
-
-// Asks for a WAD, reads it up to the end of its map into `document` (ReadWadImageData), checks
-// its side files against it and writes the ".raw" bytes over its map. Only the map bytes of the
-// WAD change; the file is written whole and renamed over, and is byte for byte unchanged on any
-// failure. On success the document's map is the imported one. After a failure past the read the
-// document holds the chosen WAD as it still is on disk; nothing chosen leaves it unchanged.
-FileResult RawImport(WadDocument& document, FileChooser& chooser);
+// Writes the ".raw" bytes beside the WAD at `path` over its map, after checking its side files
+// against it. Only the map bytes of the WAD change; the file is written whole and renamed over,
+// and is byte for byte unchanged on any failure. When done, `written` holds the whole WAD as it
+// now is on disk.
+FileResult importRawIntoWad(const std::string& path, WadDocument& written);
 
 }  // namespace vellumor

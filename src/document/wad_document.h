@@ -9,21 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/pixels.h"
 #include "document/pixel_memory.h"
 
 namespace vellumor {
 
 // Blocks move between file and memory unconverted, which needs a little-endian host.
 static_assert(std::endian::native == std::endian::little);
-
-// One map pixel, in file order.
-struct RgbTriple {
-    std::uint8_t R = 0;
-    std::uint8_t G = 0;
-    std::uint8_t B = 0;
-    bool operator==(const RgbTriple&) const = default;
-};
-static_assert(sizeof(RgbTriple) == 3);
 
 // One 8-byte entry of the texture table, in file order.
 struct TextureRecord {
@@ -48,8 +40,8 @@ struct TextureName {
 // The texture map: 256 columns by rows() rows, x the first index, rows top first.
 class TextureMap {
 public:
-    static constexpr int kWidth = 256;
-    static constexpr int kRowBytes = kWidth * 3;
+    static constexpr int kWidth = kMapWidth;
+    static constexpr int kRowBytes = kMapRowBytes;
 
     TextureMap() = default;
     // Contents are left undefined: every caller fills the whole map at once.

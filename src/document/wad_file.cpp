@@ -96,27 +96,4 @@ FileResult writeWadFile(const std::string& path, const WadDocument& document) {
     return writeFileAtomically(path, parts);
 }
 
-FileRequest wadOpenRequest() {
-    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open};
-}
-
-FileResult LoadWad(WadDocument& document, FileChooser& chooser) {
-    std::string path = ChooseFile(chooser, wadOpenRequest());
-    if (path.empty()) return FileResult::nothingChosen();
-    return readWadFile(path, document, WadReadScope::Whole);
-}
-
-FileResult ReadWadImageData(WadDocument& document, FileChooser& chooser) {
-    std::string path = ChooseFile(chooser, wadOpenRequest());
-    if (path.empty()) return FileResult::nothingChosen();
-    return readWadFile(path, document, WadReadScope::ImageOnly);
-}
-
-FileResult SaveWad(const WadDocument& document, FileChooser& chooser) {
-    std::string path =
-        ChooseFile(chooser, {"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save});
-    if (path.empty()) return FileResult::nothingChosen();
-    return writeWadFile(path, document);
-}
-
 }  // namespace vellumor

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "document/choose_file.h"
 #include "document/file_io.h"
 #include "document/file_result.h"
 #include "document/wad_document.h"
@@ -30,18 +29,5 @@ FileResult readWadFile(const std::string& path, WadDocument& document, WadReadSc
 
 // Writes the whole document to `path` through a temporary file and a rename.
 FileResult writeWadFile(const std::string& path, const WadDocument& document);
-
-// The file-dialog request shared by every command that opens a WAD.
-FileRequest wadOpenRequest();
-
-// Asks for a WAD and reads it whole. Nothing chosen or a failure leaves the document as it was.
-FileResult LoadWad(WadDocument& document, FileChooser& chooser);
-
-// Asks for a WAD and reads everything up to the end of its map; WadTail and TextureNames stay.
-// The chosen path is in the result.
-FileResult ReadWadImageData(WadDocument& document, FileChooser& chooser);
-
-// Asks for a file name and writes the document there. The document is not changed.
-FileResult SaveWad(const WadDocument& document, FileChooser& chooser);
 
 }  // namespace vellumor

@@ -22,26 +22,6 @@ int texelAt(int position, int zoom) {
     return position % zoom != 0 && position < 0 ? quotient - 1 : quotient;
 }
 
-int paintTexels(WadDocument& document, Gdi& gdi, Handle mapSurface, const TextureRect& rect,
-                Texel at, int b, RgbTriple colour) {
-    TextureMap& map = document.TextureMap;
-    const Color drawn = colorOf(colour);
-    int written = 0;
-    for (int i = 0; i < b; ++i) {
-        const std::int64_t my = std::int64_t(rect.TexTop) + at.r + i;
-        for (int j = 0; j < b; ++j) {
-            const std::int64_t mx = std::int64_t(rect.TexLeft) + at.c + j;
-            // Texels of the square outside the texture, or outside the map, stay as they are.
-            if (!rect.contains(mx, my)) continue;
-            if (mx < 0 || mx >= TextureMap::kWidth || my < 0 || my >= map.rows()) continue;
-            gdi.SetPixel(mapSurface, int(mx), int(my), drawn);
-            map(int(mx), int(my)) = colour;
-            ++written;
-        }
-    }
-    return written;
-}
-
 const RgbTriple* texelColour(const TextureMap& map, const TextureRect& rect, Texel at) {
     const std::int64_t mx = std::int64_t(rect.TexLeft) + at.c;
     const std::int64_t my = std::int64_t(rect.TexTop) + at.r;

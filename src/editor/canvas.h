@@ -4,7 +4,6 @@
 
 #include "document/wad_document.h"
 #include "editor/texture_geometry.h"
-#include "imaging/gdi.h"
 
 namespace vellumor {
 
@@ -48,18 +47,8 @@ inline Texel texelUnder(int x, int y, int zoom) {
     return {texelAt(x, zoom), texelAt(y, zoom)};
 }
 
-// Writes `colour` to every texel of the b x b brush square whose top-left is texture texel (c, r)
-// that lies inside both the texture and the map: into MapSurface through `mapSurface`, then into
-// the document's map. Returns how many texels were written.
-int paintTexels(WadDocument& document, Gdi& gdi, Handle mapSurface, const TextureRect& rect,
-                Texel at, int b, RgbTriple colour);
-
 // The map pixel at texture texel (c, r), which may lie just outside the texture; nothing when it
 // lies outside the map.
 const RgbTriple* texelColour(const TextureMap& map, const TextureRect& rect, Texel at);
-
-inline Color colorOf(RgbTriple p) {
-    return rgb(p.R, p.G, p.B);
-}
 
 }  // namespace vellumor

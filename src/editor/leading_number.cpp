@@ -1,5 +1,7 @@
 #include "editor/leading_number.h"
 
+#include "base/rounding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -81,15 +83,6 @@ double LeadingNumber(std::string_view text) {
         value = 0.0;
     }
     return negative ? -value : value;
-}
-
-double roundHalfEven(double value) {
-    if (!std::isfinite(value)) return value;
-    const double below = std::floor(value);
-    const double rest = value - below;
-    if (rest > 0.5) return below + 1.0;
-    if (rest < 0.5) return below;
-    return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
 
 std::optional<std::int32_t> wholeNumberWithin(double value, std::int32_t low, std::int32_t high) {

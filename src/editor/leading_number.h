@@ -12,9 +12,6 @@ namespace vellumor {
 // decimal point is always '.', whatever the user's locale. Too large a magnitude gives infinity.
 double LeadingNumber(std::string_view text);
 
-// The nearest whole number, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
-double roundHalfEven(double value);
-
 // `value` taken to the nearest whole number, if that lies within low..high.
 std::optional<std::int32_t> wholeNumberWithin(double value, std::int32_t low, std::int32_t high);
 

@@ -4,7 +4,6 @@ namespace vellumor {
 
 namespace {
 constexpr std::uint8_t kFlipped = 255;
-constexpr std::int32_t kPageRows = 256;
 }  // namespace
 
 TextureRect ComputeTextureRect(const TextureRecord& record) {

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "base/bitmap_layout.h"
 #include "document/file_io.h"
 #include "imaging/pixel_swap.h"
 
@@ -22,13 +23,13 @@ namespace vellumor {
 
 namespace {
 
-constexpr int kMapWidth = TextureMap::kWidth;
-constexpr std::int64_t kMaxMapRows = std::numeric_limits<std::int32_t>::max() / 768;
+constexpr std::int64_t kMaxMapRows = std::numeric_limits<std::int32_t>::max() / kMapRowBytes;
 constexpr int kQtDefaultLimitMiB = 256;
 // The largest file a map can come from: 32 bits a pixel, uncompressed, with room for headers.
 constexpr std::int64_t kMaxBitmapFileBytes = kMaxMapRows * kMapWidth * 4 + (1 << 20);
 
 const char* const kNotABitmap = "The file is not a bitmap Vellumor can read";
+const char* const kNoMemory = "There is not enough memory for the bitmap";
 
 std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -51,25 +52,30 @@ struct HeaderCheck {
 };
 
 HeaderCheck checkHeader(std::span<const std::uint8_t> bytes) {
-    std::array<std::uint8_t, 54> h{};
+    using namespace bmp;
+    std::array<std::uint8_t, kHeadersBytes> h{};
     const std::int64_t size = std::int64_t(bytes.size());
     const std::size_t got = std::min(bytes.size(), h.size());
     if (got > 0) std::memcpy(h.data(), bytes.data(), got);
-    if (got < 18 || h[0] != 'B' || h[1] != 'M') return {kNotABitmap};
-    const std::uint32_t infoSize = le32(&h[14]);
-    if (got < 14 + std::min<std::size_t>(infoSize, 40)) return {kNotABitmap};
-    const std::uint32_t offBits = le32(&h[10]);
+    if (got < kInfoSize + 4 || h[kSignature] != 'B' || h[kSignature + 1] != 'M') {
+        return {kNotABitmap};
+    }
+    const std::uint32_t infoSize = le32(&h[kInfoSize]);
+    if (got < kFileHeaderBytes + std::min<std::size_t>(infoSize, kInfoHeaderBytes)) {
+        return {kNotABitmap};
+    }
+    const std::uint32_t offBits = le32(&h[kPixelOffset]);
     std::int64_t width = 0, height = 0;
     std::uint32_t bitCount = 0, compression = 0;
-    if (infoSize == 12) {
-        width = le16(&h[18]);
-        height = le16(&h[20]);
-        bitCount = le16(&h[24]);
-    } else if (infoSize >= 40) {
-        width = std::int32_t(le32(&h[18]));
-        height = std::int32_t(le32(&h[22]));
-        bitCount = le16(&h[28]);
-        compression = le32(&h[30]);
+    if (infoSize == kCoreHeaderBytes) {
+        width = le16(&h[kCoreWidth]);
+        height = le16(&h[kCoreHeight]);
+        bitCount = le16(&h[kCoreBitCount]);
+    } else if (infoSize >= kInfoHeaderBytes) {
+        width = std::int32_t(le32(&h[kWidth]));
+        height = std::int32_t(le32(&h[kHeight]));
+        bitCount = le16(&h[kBitCount]);
+        compression = le32(&h[kCompression]);
     } else {
         return {kNotABitmap};
     }
@@ -77,7 +83,8 @@ HeaderCheck checkHeader(std::span<const std::uint8_t> bytes) {
         return {kNotABitmap};
     }
     height = std::abs(height);
-    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    const bool uncompressed =
+        compression == kUncompressed || compression == kBitFields || compression == kAlphaBitFields;
     if (!uncompressed) {
         // Each two-byte code sets at most 255 pixels, so a small file announcing a huge image
         // lies about its size; an image of modest size may end its codes early.
@@ -97,9 +104,10 @@ HeaderCheck checkHeader(std::span<const std::uint8_t> bytes) {
         return {"The file ends before the last row of its bitmap"};
     }
     HeaderCheck check{{}, true};
-    check.plainMap = infoSize >= 40 && width == kMapWidth && bitCount == 24 && compression == 0 &&
-                     std::int64_t(offBits) >= 14 + std::int64_t(infoSize);
-    check.topDown = std::int32_t(le32(&h[22])) < 0;
+    check.plainMap = infoSize >= kInfoHeaderBytes && width == kMapWidth && bitCount == 24 &&
+                     compression == kUncompressed &&
+                     std::int64_t(offBits) >= std::int64_t(kFileHeaderBytes + infoSize);
+    check.topDown = std::int32_t(le32(&h[kHeight])) < 0;
     check.rows = height;
     check.offBits = offBits;
     return check;
@@ -152,7 +160,7 @@ std::string readWholeFile(const std::string& path, FileBytes& out) {
         // Not zero-filled: every byte is read over at once.
         out.data.reset(new std::uint8_t[std::size_t(source->size())]);
     } catch (const std::bad_alloc&) {
-        return "There is not enough memory for the bitmap";
+        return kNoMemory;
     }
     out.size = std::size_t(source->size());
     if (!source->read(out.data.get(), out.size)) return source->reason();
@@ -180,7 +188,7 @@ std::string decode(QImageReader& reader, const HeaderCheck& check, QImage& image
         const uchar* cleared = nullptr;
         if (check.compressed) {
             image = QImage(announcedSize(reader), QImage::Format_Indexed8);
-            if (image.isNull()) return "There is not enough memory for the bitmap";
+            if (image.isNull()) return kNoMemory;
             image.fill(0);
             cleared = image.constBits();
         }
@@ -192,9 +200,9 @@ std::string decode(QImageReader& reader, const HeaderCheck& check, QImage& image
         if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
             image.convertTo(QImage::Format_RGB32);
         }
-        if (image.isNull()) return "There is not enough memory for the bitmap";
+        if (image.isNull()) return kNoMemory;
     } catch (const std::bad_alloc&) {
-        return "There is not enough memory for the bitmap";
+        return kNoMemory;
     }
     return {};
 }
@@ -230,7 +238,7 @@ std::string readPlainMap(std::span<const std::uint8_t> bytes, const HeaderCheck&
         }
         out = std::move(map);
     } catch (const std::bad_alloc&) {
-        return "There is not enough memory for the bitmap";
+        return kNoMemory;
     }
     return {};
 }
@@ -265,7 +273,7 @@ std::string readBitmapFile(const std::string& path, Bitmap& out) {
         }
         out = std::move(pixels);
     } catch (const std::bad_alloc&) {
-        return "There is not enough memory for the bitmap";
+        return kNoMemory;
     }
     return {};
 }
@@ -295,7 +303,7 @@ std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& 
         }
         out = std::move(map);
     } catch (const std::bad_alloc&) {
-        return "There is not enough memory for the bitmap";
+        return kNoMemory;
     }
     return {};
 }
@@ -313,26 +321,26 @@ FileResult saveMapBitmap(const std::string& path, const Bitmap& image, int rows)
     if (rows == 0) return FileResult::failed(path, "The texture map is empty");
     // The surface already holds the file's pixel layout (B, G, R, 768 bytes a row), so the file
     // is a fixed header and the rows themselves, bottom row first: no conversion, no copy.
-    constexpr std::uint32_t kHeaderBytes = 54;
+    using namespace bmp;
     const std::uint32_t rowBytes = std::uint32_t(Bitmap::rowBytesFor(kMapWidth));
     const std::uint32_t pixelBytes = rowBytes * std::uint32_t(rows);
-    std::array<std::uint8_t, kHeaderBytes> header{};
+    std::array<std::uint8_t, kHeadersBytes> header{};
     auto put = [&header](std::size_t offset, std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i)
             header[offset + std::size_t(i)] = std::uint8_t(value >> (8 * i));
     };
-    header[0] = 'B';
-    header[1] = 'M';
-    put(2, kHeaderBytes + pixelBytes, 4);  // file size
-    put(10, kHeaderBytes, 4);              // where the pixels start
-    put(14, 40, 4);                        // info header size
-    put(18, std::uint32_t(kMapWidth), 4);
-    put(22, std::uint32_t(rows), 4);  // positive: bottom-up, which every reader takes
-    put(26, 1, 2);                    // planes
-    put(28, 24, 2);                   // bits per pixel
-    put(34, pixelBytes, 4);
-    put(38, 2835, 4);  // 72 dots per inch
-    put(42, 2835, 4);
+    header[kSignature] = 'B';
+    header[kSignature + 1] = 'M';
+    put(kFileSize, std::uint32_t(kHeadersBytes) + pixelBytes, 4);
+    put(kPixelOffset, std::uint32_t(kHeadersBytes), 4);
+    put(kInfoSize, std::uint32_t(kInfoHeaderBytes), 4);
+    put(kWidth, std::uint32_t(kMapWidth), 4);
+    put(kHeight, std::uint32_t(rows), 4);  // positive: bottom-up, which every reader takes
+    put(kPlanes, 1, 2);
+    put(kBitCount, 24, 2);
+    put(kImageSize, pixelBytes, 4);
+    put(kXPixelsPerMetre, kPixelsPerMetreAt72Dpi, 4);
+    put(kYPixelsPerMetre, kPixelsPerMetreAt72Dpi, 4);
     try {
         std::vector<ByteBlock> parts;
         parts.reserve(std::size_t(rows) + 1);

@@ -138,34 +138,6 @@ int Gdi::DeleteObject(Handle bitmap) {
     return 1;
 }
 
-int Gdi::GetObjectA(Handle handle, int size, BITMAP* out) {
-    const Bitmap* pixels = bitmap(handle);
-    if (!pixels || !out || size < int(sizeof(BITMAP))) return 0;
-    BITMAP record;
-    record.bmWidth = pixels->width();
-    record.bmHeight = pixels->height();
-    record.bmWidthBytes = pixels->widthBytes();
-    *out = record;
-    return int(sizeof(BITMAP));
-}
-
-std::int32_t Gdi::GetBitmapBits(Handle handle, std::int32_t count, void* bits) {
-    const Bitmap* pixels = bitmap(handle);
-    if (!pixels || !bits || count <= 0) return 0;
-    const std::size_t n = std::min(std::size_t(count), pixels->byteCount());
-    if (n) std::memcpy(bits, pixels->bits(), n);
-    return std::int32_t(n);
-}
-
-std::int32_t Gdi::SetBitmapBits(Handle handle, std::uint32_t count, const void* bits) {
-    Bitmap* pixels = bitmap(handle);
-    if (!pixels || !bits) return 0;
-    const std::size_t n = std::min({std::size_t(count), pixels->byteCount(),
-                                    std::size_t(std::numeric_limits<std::int32_t>::max())});
-    if (n) std::memmove(pixels->bits(), bits, n);
-    return std::int32_t(n);
-}
-
 int Gdi::BitBlt(Handle dst, int x, int y, int w, int h, Handle src, int sx, int sy,
                 std::uint32_t rop) {
     Bitmap* to = surfaceImage(dst);

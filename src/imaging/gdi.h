@@ -35,12 +35,6 @@ public:
     int DeleteDC(Handle dc);
     // Frees a bitmap that no context holds; nonzero when freed.
     int DeleteObject(Handle bitmap);
-    // Fills `out` (at least 24 bytes); returns the bytes written, 0 on failure.
-    int GetObjectA(Handle bitmap, int size, BITMAP* out);
-    // Copies up to `count` pixel bytes, top row first; returns the bytes copied.
-    std::int32_t GetBitmapBits(Handle bitmap, std::int32_t count, void* bits);
-    // Replaces up to `count` pixel bytes, laid out as GetBitmapBits gives them.
-    std::int32_t SetBitmapBits(Handle bitmap, std::uint32_t count, const void* bits);
     // Copies w x h pixels from (sx, sy) of `src` to (x, y) of `dst` with SRCCOPY or SRCPAINT.
     int BitBlt(Handle dst, int x, int y, int w, int h, Handle src, int sx, int sy,
                std::uint32_t rop);

@@ -6,18 +6,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/pixels.h"
 #include "document/pixel_memory.h"
 
 namespace vellumor {
 
-// Colours are 24-bit values R + 256 * G + 65536 * B.
-using Color = std::uint32_t;
-constexpr Color rgb(int r, int g, int b) {
-    return Color(r) | Color(g) << 8 | Color(b) << 16;
-}
-
 // A 24-bit top-down pixel block: bytes B, G, R, each row padded to a multiple of 4 bytes.
-// This is the layout the map image, GetBitmapBits and SetBitmapBits exchange.
+// This is the layout of the map image and of the rows of a 24-bit bitmap file.
 class Bitmap {
 public:
     Bitmap() = default;
@@ -44,15 +39,6 @@ private:
     int m_height = 0;
     int m_widthBytes = 0;
     PixelBlock<std::uint8_t> m_bits;
-};
-
-// Pixel rectangle, right and bottom exclusive.
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool empty() const { return right <= left || bottom <= top; }
 };
 
 // Something a device context draws on. A window's picture surface implements this over its
@@ -84,16 +70,5 @@ private:
 constexpr std::uint32_t SRCCOPY = 0x00CC0020;   // destination takes the source
 constexpr std::uint32_t SRCPAINT = 0x00EE0086;  // destination OR source
 
-// The bitmap record the program reads (bmHeight and bmWidthBytes are the fields used).
-struct BITMAP {
-    std::int32_t bmType = 0;
-    std::int32_t bmWidth = 0;
-    std::int32_t bmHeight = 0;
-    std::int32_t bmWidthBytes = 0;
-    std::uint16_t bmPlanes = 1;
-    std::uint16_t bmBitsPixel = 24;
-    std::uint32_t bmBits = 0;
-};
-static_assert(sizeof(BITMAP) == 24);
 
 }  // namespace vellumor

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "base/rounding.h"
+
 namespace vellumor {
 
 namespace {
@@ -17,23 +19,16 @@ Handle makeMemoryDc(Gdi& gdi) {
 }  // namespace
 
 std::int32_t rowsForMapBytes(std::int32_t mapBytes) {
-    std::int32_t rows = mapBytes / 768;
-    std::int32_t rest = mapBytes % 768;
-    if (rest < 0) {  // keep the remainder positive so the rounding below is one rule
-        rows -= 1;
-        rest += 768;
-    }
-    if (rest > 384 || (rest == 384 && rows % 2 != 0)) rows += 1;
-    return rows;
+    return std::int32_t(divideRoundHalfEven(mapBytes, kMapRowBytes));
 }
 
 Handle CreateMapSurface(Gdi& gdi, Handle templateDc, std::int32_t rows, Handle& outBitmap) {
     const Handle dc = makeMemoryDc(gdi);
-    const Handle bitmap = gdi.CreateCompatibleBitmap(templateDc, 256, rows);
+    const Handle bitmap = gdi.CreateCompatibleBitmap(templateDc, kMapWidth, rows);
     if (bitmap == 0) {
         gdi.DeleteDC(dc);
         throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
-                               "No bitmap of 256 x " + std::to_string(rows) + " could be made");
+                               "No bitmap of " + std::to_string(kMapWidth) + " x " + std::to_string(rows) + " could be made");
     }
     gdi.SelectObject(dc, bitmap);
     outBitmap = bitmap;

@@ -7,8 +7,7 @@
 
 namespace vellumor {
 
-// Rows of a map of `mapBytes` bytes: mapBytes / 768 to the nearest whole number, a half going
-// to the even neighbour.
+// Rows of a map of `mapBytes` bytes: mapBytes / 768 to the nearest whole number.
 std::int32_t rowsForMapBytes(std::int32_t mapBytes);
 
 // Makes a surface 256 x rows in the template context's 24-bit format and returns its context;

@@ -17,7 +17,7 @@ public:
     void start();
 
     ProgramState& state() { return m_state; }
-    WadDocument& document() { return m_state.document; }
+    const WadDocument& document() const { return m_state.document(); }
     Form1& window() { return *m_window; }
 
 private:

@@ -36,10 +36,6 @@ Color systemColor(QPalette::ColorRole role) {
     return rgb(color.red(), color.green(), color.blue());
 }
 
-QColor toQColor(Color color) {
-    return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, width, height);
@@ -61,10 +57,46 @@ QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top,
 
 QGroupBox* makeFrame(QWidget* parent, const QString& caption, int left, int top, int width,
                      int height) {
-    auto* frame = new QGroupBox(QString(caption).replace('&', "&&"), parent);
+    auto* frame = new QGroupBox(parent);
+    placeFrame(frame, caption, left, top, width, height);
+    return frame;
+}
+
+void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int width,
+                int height) {
+    frame->setTitle(QString(caption).replace('&', "&&"));
     frame->setGeometry(left, top, width, height);
     if (!caption.isEmpty()) frame->setAccessibleName(caption);
-    return frame;
+}
+
+PictureSurface* makeSurface(QWidget* parent, const QString& role, int left, int top, int width,
+                            int height, BorderStyle border, Color background) {
+    auto* surface = new PictureSurface(parent, border, background);
+    surface->setOuterGeometry(left, top, width, height);
+    surface->setAccessibleName(role);
+    return surface;
+}
+
+ScrollBar* makeScrollBar(QWidget* parent, Qt::Orientation orientation, const QString& role,
+                         int left, int top, int width, int height, std::int16_t min,
+                         std::int16_t max, std::int16_t largeChange) {
+    auto* bar = new ScrollBar(orientation, parent);
+    bar->setGeometry(left, top, width, height);
+    bar->setMin(min);
+    bar->setMax(max);
+    bar->setLargeChange(largeChange);
+    bar->setValue(0);
+    bar->setAccessibleName(role);
+    return bar;
+}
+
+TextField* makeTextField(QWidget* parent, const QString& role, const QString& text, int left,
+                         int top, int width, int height) {
+    auto* field = new TextField(parent);
+    field->setGeometry(left, top, width, height);
+    field->setText(text);
+    field->setAccessibleName(role);
+    return field;
 }
 
 }  // namespace vellumor::toolkit

@@ -5,7 +5,10 @@
 #include <QPalette>
 #include <QString>
 
-#include "imaging/surface.h"
+#include "base/pixels.h"
+#include "ui/toolkit/picture_surface.h"
+#include "ui/toolkit/scroll_bar.h"
+#include "ui/toolkit/text_field.h"
 
 class QGroupBox;
 class QLabel;
@@ -21,7 +24,6 @@ QFont classicFont(const QString& family, double pointSize, bool bold, bool under
 
 // A system colour of the application palette as a program colour value, R + 256 G + 65536 B.
 Color systemColor(QPalette::ColorRole role);
-QColor toQColor(Color color);
 
 // Controls placed at a fixed position and size in their container, named by their text.
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height);
@@ -29,5 +31,16 @@ QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top,
                         int height);
 QGroupBox* makeFrame(QWidget* parent, const QString& caption, int left, int top, int width,
                      int height);
+// Gives a frame made elsewhere (a panel) its caption, place and size as makeFrame does.
+void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int width,
+                int height);
+PictureSurface* makeSurface(QWidget* parent, const QString& role, int left, int top, int width,
+                            int height, BorderStyle border, Color background);
+// The first value is set before any handler is connected.
+ScrollBar* makeScrollBar(QWidget* parent, Qt::Orientation orientation, const QString& role,
+                         int left, int top, int width, int height, std::int16_t min,
+                         std::int16_t max, std::int16_t largeChange);
+TextField* makeTextField(QWidget* parent, const QString& role, const QString& text, int left,
+                         int top, int width, int height);
 
 }  // namespace vellumor::toolkit

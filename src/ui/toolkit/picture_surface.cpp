@@ -10,14 +10,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "base/rounding.h"
+
 namespace vellumor::toolkit {
 
 namespace {
 
-// The nearest pixel, a half going to the even neighbour (the default rounding mode).
+// The nearest pixel, a half going to the even neighbour.
 int toPixel(double value) {
-    if (std::isnan(value)) return 0;
-    return int(std::nearbyint(std::clamp(value, -1.0e9, 1.0e9)));
+    return roundHalfEvenClamped(value, -1000000000, 1000000000);
 }
 
 int buttonCode(Qt::MouseButton button) {
@@ -126,18 +127,6 @@ void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
 void PictureSurface::setOuterGeometry(int left, int top, int outerWidth, int outerHeight) {
     move(left, top);
     resizeOuter(outerWidth, outerHeight);
-}
-
-void PictureSurface::setBorderStyle(BorderStyle border) {
-    if (border == m_border) return;
-    m_border = border;
-    syncInner();
-    update();
-}
-
-void PictureSurface::setBackColor(Color color) {
-    m_background = color;
-    Cls();
 }
 
 void PictureSurface::resizeEvent(QResizeEvent* event) {

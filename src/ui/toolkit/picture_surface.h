@@ -49,12 +49,7 @@ public:
     void setOuterGeometry(int left, int top, int outerWidth, int outerHeight);
 
     BorderStyle borderStyle() const { return m_border; }
-    // Keeps the outer size, so the inner area grows or shrinks.
-    void setBorderStyle(BorderStyle border);
-
     Color backColor() const { return m_background; }
-    // Sets the background and clears the image to it, as the classic toolkit does.
-    void setBackColor(Color color);
 
     // Drawing on the persistent image. Corners may be real numbers (nearest pixel, a half to the
     // even one) and in either order; both corners are included; pixels outside the image are

@@ -1,0 +1,45 @@
+#include "commands/bitmap_commands.h"
+
+#include <utility>
+
+#include "commands/messages.h"
+#include "imaging/bitmap_file.h"
+
+namespace vellumor {
+
+FileRequest bitmapOpenRequest() {
+    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp", DialogMode::Open};
+}
+
+FileRequest bitmapSaveRequest() {
+    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp", DialogMode::Save};
+}
+
+FileResult LoadBitmap(MapModel& map, Dialogs& dialogs) {
+    const std::string path = ChooseFile(dialogs, bitmapOpenRequest());
+    if (path.empty()) return FileResult::nothingChosen();
+    TextureMap read;
+    FileResult result = readMapBitmap(path, read);
+    if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
+    try {
+        map.replaceMap(std::move(read));
+    } catch (const SurfaceException& error) {
+        dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
+        return FileResult::failed(path, error.what());
+    }
+    return result;
+}
+
+FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs) {
+    const std::string path = ChooseFile(dialogs, bitmapSaveRequest());
+    FileResult result = FileResult::nothingChosen();
+    if (!path.empty()) {
+        const Bitmap* surface = map.surfacePixels();
+        result = surface ? saveMapBitmap(path, *surface, map.image().rows())
+                         : FileResult::failed(path, "There is no texture map to save");
+    }
+    reportOutcome(dialogs, result, kNotSaved);
+    return result;
+}
+
+}  // namespace vellumor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "document/file_result.h"
+
+namespace vellumor {
+
+enum class DialogMode { Open, Save };
+
+// A file-dialog request. The filter is "description|*.ext".
+struct FileRequest {
+    std::string title;
+    std::string defaultExtension;  // without the dot
+    std::string filter;
+    DialogMode mode = DialogMode::Open;
+};
+
+// The program's modal dialogs, the one seam between the commands and the user: the window gives
+// the platform's own, tests a scripted stand-in.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The chosen path, or an empty text when the dialog was closed without a choice.
+    virtual std::string chooseFile(const FileRequest& request) = 0;
+    // A modal box with the text, one OK button and the title "Vellumor".
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+// Asks for a file; an empty result means nothing was chosen.
+std::string ChooseFile(Dialogs& dialogs, const FileRequest& request);
+
+// The text shown for a failed file operation: the command's own message, then the file and why.
+std::string failureMessage(std::string_view headline, const FileResult& result);
+
+// Reports a file operation the one way the program does: `headline` alone when nothing was
+// chosen, `failureMessage` when it failed, nothing when done. Returns whether it was done.
+bool reportOutcome(Dialogs& dialogs, const FileResult& result, std::string_view headline);
+
+}  // namespace vellumor

@@ -1,0 +1,41 @@
+#include "commands/wad_commands.h"
+
+#include <utility>
+
+#include "commands/messages.h"
+#include "document/wad_file.h"
+
+namespace vellumor {
+
+FileRequest wadOpenRequest() {
+    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open};
+}
+
+FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
+    const std::string path = ChooseFile(dialogs, wadOpenRequest());
+    if (path.empty()) {
+        reportOutcome(dialogs, FileResult::nothingChosen(), kNotLoaded);
+        return FileResult::nothingChosen();
+    }
+    WadDocument loaded;
+    FileResult result = readWadFile(path, loaded, WadReadScope::Whole);
+    if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
+    try {
+        map.replaceDocument(std::move(loaded));
+    } catch (const SurfaceException& error) {
+        dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
+        return FileResult::failed(path, error.what());
+    }
+    return result;
+}
+
+FileResult SaveWad(const MapModel& map, Dialogs& dialogs) {
+    const std::string path =
+        ChooseFile(dialogs, {"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save});
+    const FileResult result =
+        path.empty() ? FileResult::nothingChosen() : writeWadFile(path, map.document());
+    reportOutcome(dialogs, result, kNotSaved);
+    return result;
+}
+
+}  // namespace vellumor

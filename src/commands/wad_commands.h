@@ -1,0 +1,21 @@
+#pragma once
+
+#include "commands/dialogs.h"
+#include "document/file_result.h"
+#include "editor/map_model.h"
+
+namespace vellumor {
+
+// The file-dialog request shared by every command that opens a WAD.
+FileRequest wadOpenRequest();
+
+// Load Wad File: asks for a WAD, reads it whole and makes it the document with its map image.
+// Nothing chosen, a damaged file or a map image that cannot be made is reported and leaves the
+// document as it was.
+FileResult LoadWad(MapModel& map, Dialogs& dialogs);
+
+// Save Wad File: asks for a file name and writes the document there; a failure is reported and
+// leaves any old file as it was.
+FileResult SaveWad(const MapModel& map, Dialogs& dialogs);
+
+}  // namespace vellumor

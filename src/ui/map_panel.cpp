@@ -1,0 +1,90 @@
+#include "ui/map_panel.h"
+
+#include <cmath>
+
+#include <QLabel>
+#include <QLocale>
+
+#include "ui/map_scroll.h"
+#include "ui/toolkit/controls.h"
+
+namespace vellumor {
+
+using toolkit::BorderStyle;
+using toolkit::makeFrame;
+using toolkit::makeLabel;
+using toolkit::makeScrollBar;
+using toolkit::makeSurface;
+
+MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(map) {
+    toolkit::placeFrame(this, "Loaded Wad Images", 8, 8, 777, 537);
+
+    Frame5 = makeFrame(this, "Wad File Information", 376, 32, 353, 489);
+    Label19 = makeLabel(Frame5, "File Version:", 16, 40, 65, 17);
+    Label21 = makeLabel(Frame5, "Label21", 80, 40, 57, 17);
+    Label14 = makeLabel(Frame5, "Number of Textures :", 16, 72, 113, 17);
+    Label22 = makeLabel(Frame5, "Label22", 120, 72, 65, 17);
+    Label16 = makeLabel(Frame5, "Size of Texture Map :", 16, 120, 121, 17);
+    Label17 = makeLabel(Frame5, "X:", 16, 136, 25, 17);
+    Label23 = makeLabel(Frame5, "Label23", 32, 136, 49, 17);
+    Label18 = makeLabel(Frame5, "Y:", 16, 152, 17, 17);
+    Label24 = makeLabel(Frame5, "Label24", 32, 152, 49, 17);
+    Label20 = makeLabel(Frame5, "Bytes:", 16, 168, 33, 17);
+    Label25 = makeLabel(Frame5, "Label25", 48, 168, 65, 17);
+
+    Picture2 = makeSurface(this, "Map viewport", 48, 24, 260, 495, BorderStyle::Sunken,
+                           toolkit::systemColor(QPalette::Window));
+    Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
+                           rgb(255, 255, 255));
+    VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
+    VScroll1->onChange = [this] { VScroll1_Change(); };
+    VScroll1->onScroll = [this] { VScroll1_Scroll(); };
+}
+
+void MapPanel::ShowWadInfo() {
+    const WadDocument& document = m_map.document();
+    Label21->setText(QString::number(document.WadVersion));
+    Label22->setText(QString::number(document.NumTextures));
+    Label23->setText(QString::number(kMapWidth));
+    // Rows in real arithmetic: a whole number plainly, else up to 15 significant digits with the
+    // user's decimal separator.
+    const double rows = document.MapBytes / double(kMapRowBytes);
+    QString text = rows == std::floor(rows) ? QString::number(static_cast<qint64>(rows))
+                                            : QString::number(rows, 'g', 15);
+    text.replace('.', QLocale::system().decimalPoint());
+    Label24->setText(text);
+    Label25->setText(QString::number(document.MapBytes));
+}
+
+// The view's device context, made the first time the map is drawn into it.
+Handle MapPanel::mapViewDc() {
+    if (Picture1->deviceContext() == 0) {
+        Picture1->setDeviceContext(m_map.gdi().attachWindowSurface(*Picture1));
+    }
+    return Picture1->deviceContext();
+}
+
+// Sizes the view to the map and sets the scroll range; a new maximum may move the value, which
+// moves the view through VScroll1_Change.
+void MapPanel::applyMapGeometry() {
+    const MapViewGeometry geometry = mapViewGeometry(m_map.image().rows());
+    Picture1->setOuterHeight(geometry.viewHeight);
+    VScroll1->setMax(geometry.scroll.maximum);
+    Picture1->moveTo(Picture1->left(), geometry.scroll.topFor(VScroll1->Value()));
+}
+
+void MapPanel::ShowMapImage() {
+    m_map.image().ShowMapImage(m_map.gdi(), mapViewDc());
+    Picture1->Refresh();
+}
+
+void MapPanel::VScroll1_Change() {
+    Picture1->moveTo(Picture1->left(),
+                     mapScrollFor(m_map.image().rows()).topFor(VScroll1->Value()));
+}
+
+void MapPanel::VScroll1_Scroll() {
+    VScroll1_Change();
+}
+
+}  // namespace vellumor

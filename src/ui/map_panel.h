@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include "editor/map_model.h"
+#include "ui/toolkit/picture_surface.h"
+#include "ui/toolkit/scroll_bar.h"
+
+class QLabel;
+
+namespace vellumor {
+
+// Frame3, "Loaded Wad Images": the map view with its scroll bar, and the WAD's numbers.
+class MapPanel final : public QGroupBox {
+    Q_OBJECT
+public:
+    MapPanel(QWidget* parent, MapModel& map);
+
+    void ShowWadInfo();       // fill the information labels of Frame5
+    void ShowMapImage();      // MapSurface into the map view, shown at once
+    void applyMapGeometry();  // view height and scroll range for the present map
+    void VScroll1_Change();
+    void VScroll1_Scroll();
+    Handle mapViewDc();  // the map view's device context
+
+    QGroupBox* Frame5;                  // "Wad File Information"
+    QLabel* Label19;                    // "File Version:"
+    QLabel* Label21;                    // WadVersion
+    QLabel* Label14;                    // "Number of Textures :"
+    QLabel* Label22;                    // NumTextures
+    QLabel* Label16;                    // "Size of Texture Map :"
+    QLabel* Label17;                    // "X:"
+    QLabel* Label23;                    // map width, "256"
+    QLabel* Label18;                    // "Y:"
+    QLabel* Label24;                    // map rows
+    QLabel* Label20;                    // "Bytes:"
+    QLabel* Label25;                    // MapBytes
+    toolkit::PictureSurface* Picture2;  // map viewport, clips Picture1
+    toolkit::PictureSurface* Picture1;  // map view
+    toolkit::ScrollBar* VScroll1;       // map scroll
+
+private:
+    MapModel& m_map;
+};
+
+}  // namespace vellumor
