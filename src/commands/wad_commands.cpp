@@ -29,6 +29,15 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
     return result;
 }
 
+FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
+    const std::string path = ChooseFile(dialogs, wadOpenRequest());
+    if (path.empty()) return FileResult::nothingChosen();
+    WadDocument front;
+    FileResult result = readWadFile(path, front, WadReadScope::ImageOnly);
+    if (result.isDone()) map.replaceImageData(std::move(front));
+    return result;
+}
+
 FileResult SaveWad(const MapModel& map, Dialogs& dialogs) {
     const std::string path =
         ChooseFile(dialogs, {"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save});

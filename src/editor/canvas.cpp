@@ -1,5 +1,7 @@
 #include "editor/canvas.h"
 
+#include <algorithm>
+
 namespace vellumor {
 
 CanvasGeometry canvasGeometry(const TextureRect& rect, int zoom, const Viewport& viewport) {
@@ -20,6 +22,18 @@ CanvasGeometry canvasGeometry(const TextureRect& rect, int zoom, const Viewport&
 int texelAt(int position, int zoom) {
     const int quotient = position / zoom;
     return position % zoom != 0 && position < 0 ? quotient - 1 : quotient;
+}
+
+PixelRect brushArea(const TextureRect& rect, Texel at, int b) {
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t(rect.TexLeft) + at.c, rect.TexLeft);
+    const std::int64_t top = std::max<std::int64_t>(std::int64_t(rect.TexTop) + at.r, rect.TexTop);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(rect.TexLeft) + at.c + b,
+                                                      std::int64_t(rect.TexLeft) + rect.TexWidth);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(rect.TexTop) + at.r + b,
+                                                       std::int64_t(rect.TexTop) + rect.TexHeight);
+    if (right <= left || bottom <= top) return {};
+    auto limit = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -1, 1 << 30)); };
+    return {limit(left), limit(top), limit(right), limit(bottom)};
 }
 
 const RgbTriple* texelColour(const TextureMap& map, const TextureRect& rect, Texel at) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/pixels.h"
 #include "document/wad_document.h"
 #include "editor/texture_geometry.h"
 
@@ -46,6 +47,11 @@ struct Texel {
 inline Texel texelUnder(int x, int y, int zoom) {
     return {texelAt(x, zoom), texelAt(y, zoom)};
 }
+
+// The map pixels a b x b brush square with its top-left at texture texel (c, r) writes: the part
+// of the square inside the texture (the map model keeps it to the map as well). Positions far off
+// the map are kept within int without changing what lies on it.
+PixelRect brushArea(const TextureRect& rect, Texel at, int b);
 
 // The map pixel at texture texel (c, r), which may lie just outside the texture; nothing when it
 // lies outside the map.

@@ -36,6 +36,8 @@ public:
     // The pixels of MapSurface, or null before the first map.
     const Bitmap* surfacePixels() const;
     const std::string& templatePath() const { return m_templatePath; }
+    // Where the next build looks for the template; the map held stays.
+    void setTemplatePath(std::string path) { m_templatePath = std::move(path); }
 
     // Whole replacements. Each builds the new MapSurface first and throws SurfaceException, with
     // nothing changed, when it cannot be made.

@@ -50,20 +50,7 @@ PixelRect TextureEditor::brushSquare(Texel at) const {
 }
 
 PixelRect TextureEditor::paint(Texel at) {
-    // The square in map pixels, kept to the texture; the model keeps it to the map.
-    const std::int64_t left = std::max<std::int64_t>(std::int64_t(m_rect.TexLeft) + at.c,
-                                                     m_rect.TexLeft);
-    const std::int64_t top =
-        std::max<std::int64_t>(std::int64_t(m_rect.TexTop) + at.r, m_rect.TexTop);
-    const std::int64_t right = std::min<std::int64_t>(
-        std::int64_t(m_rect.TexLeft) + at.c + m_brushSize, std::int64_t(m_rect.TexLeft) + m_rect.TexWidth);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(std::int64_t(m_rect.TexTop) + at.r + m_brushSize,
-                               std::int64_t(m_rect.TexTop) + m_rect.TexHeight);
-    if (right <= left || bottom <= top) return {};
-    // The map is at most 256 wide and 2^31 / 768 rows high: clamping keeps the values in int.
-    auto limit = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -1, 1 << 30)); };
-    return m_map.fill({limit(left), limit(top), limit(right), limit(bottom)}, selectedColour());
+    return m_map.fill(brushArea(m_rect, at, m_brushSize), selectedColour());
 }
 
 bool TextureEditor::pick(Texel at) {

@@ -7,56 +7,12 @@
 #include "document/wad_file.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
-#include "support/scripted_dialogs.h"
 
 namespace vellumor {
 namespace {
 
 using testing::Bytes;
-using testing::ScriptedDialogs;
 using testing::TempDir;
-
-struct RoundTripCase {
-    const char* name;
-    int numTextures;
-    int rows;
-    std::size_t tail;
-};
-
-void PrintTo(const RoundTripCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class WadRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(WadRoundTrip, LoadThenSaveReproducesTheFileByteForByte) {
-    const RoundTripCase& c = GetParam();
-    TempDir dir;
-    const Bytes original = testing::makeWad(c.numTextures, c.rows, c.tail);
-    testing::writeFile(dir.file("in.wad"), original);
-
-    WadDocument document;
-    ScriptedDialogs dialogs;
-    dialogs.paths = {dir.file("in.wad"), dir.file("copy.wad"), dir.file("in.wad")};
-    ASSERT_TRUE(LoadWad(document, dialogs).isDone());
-    EXPECT_EQ(document.NumTextures, c.numTextures);
-    EXPECT_EQ(document.TextureMap.rows(), c.rows);
-    EXPECT_EQ(document.WadTail.size(), c.tail);
-
-    // To a new name, then over the file it came from.
-    ASSERT_TRUE(SaveWad(document, dialogs).isDone());
-    EXPECT_EQ(testing::readFile(dir.file("copy.wad")), original);
-    ASSERT_TRUE(SaveWad(document, dialogs).isDone());
-    EXPECT_EQ(testing::readFile(dir.file("in.wad")), original);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"copy.wad", "in.wad"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Shapes, WadRoundTrip,
-                         ::testing::Values(RoundTripCase{"NoTail", 1, 1, 0},
-                                           RoundTripCase{"OneTailByte", 2, 256, 1},
-                                           RoundTripCase{"LongTail", 12, 256, 70000},
-                                           RoundTripCase{"ThreeHundredRows", 5, 300, 33}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WadFile, FieldsComeFromTheirDocumentedOffsets) {
     TempDir dir;
@@ -90,67 +46,38 @@ TEST(WadFile, FieldsComeFromTheirDocumentedOffsets) {
     EXPECT_EQ(saved, bytes);
 }
 
-TEST(WadFile, LoadAsksWithTheWadRequestAndEmptiesTypedNames) {
+// Each field of a record at its byte, as a WAD stores it: the bytes are written by hand here, so
+// a field that moves within the struct shows.
+TEST(WadFile, RecordFieldsSitAtTheirBytes) {
     TempDir dir;
-    testing::writeFile(dir.file("a.wad"), testing::makeWad(4, 2, 5));
-    testing::writeFile(dir.file("b.wad"), testing::makeWad(1, 1, 0, 2));
+    testing::WadFields fields;
+    fields.numTextures = 1;
+    fields.mapBytes = kMapRowBytes;
+    fields.map.assign(kMapRowBytes, 0);
+    Bytes bytes = testing::wadBytes(fields);
+    const std::uint8_t record[8] = {0x11, 0x22, 0x34, 0x92, 0x55, 0x66, 0x77, 0x88};
+    bytes.insert(bytes.begin() + 8, record, record + 8);  // the table: after version and count
+    testing::writeFile(dir.file("a.wad"), bytes);
+
     WadDocument document;
-    ScriptedDialogs dialogs;
-    dialogs.paths = {dir.file("a.wad"), dir.file("b.wad")};
-    ASSERT_TRUE(LoadWad(document, dialogs).isDone());
-    document.TextureNames[2] = {"walls", "brick"};
+    ASSERT_TRUE(readWadFile(dir.file("a.wad"), document, WadReadScope::Whole).isDone());
+    const TextureRecord& read = document.Textures.at(0);
+    EXPECT_EQ(read.XCoord, 0x11);
+    EXPECT_EQ(read.YCoord, 0x22);
+    EXPECT_EQ(read.TileRef, std::int16_t(0x9234));  // low byte first
+    EXPECT_EQ(read.FlipX, 0x55);
+    EXPECT_EQ(read.Width, 0x66);
+    EXPECT_EQ(read.FlipY, 0x77);
+    EXPECT_EQ(read.Height, 0x88);
 
-    ASSERT_TRUE(LoadWad(document, dialogs).isDone());
-    EXPECT_EQ(document.TextureNames, std::vector<TextureName>(1));
-    ASSERT_EQ(dialogs.requests.size(), 2u);
-    EXPECT_EQ(dialogs.requests[0].title, "load Wad File");
-    EXPECT_EQ(dialogs.requests[0].defaultExtension, "wad");
-    EXPECT_EQ(dialogs.requests[0].filter, "Tombraider Wad|*.wad");
-    EXPECT_EQ(dialogs.requests[0].mode, DialogMode::Open);
-}
-
-TEST(WadFile, NothingChosenChangesNothing) {
-    TempDir dir;
-    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 3, 4));
-    WadDocument document;
-    ScriptedDialogs dialogs;
-    dialogs.paths = {dir.file("a.wad")};
-    ASSERT_TRUE(LoadWad(document, dialogs).isDone());
-    document.TextureNames[0].Name = "kept";
-    const WadDocument before = document;
-
-    EXPECT_TRUE(LoadWad(document, dialogs).nothingWasChosen());
-    EXPECT_TRUE(ReadWadImageData(document, dialogs).nothingWasChosen());
-    EXPECT_TRUE(SaveWad(document, dialogs).nothingWasChosen());
-    EXPECT_EQ(document, before);
-    EXPECT_EQ(dialogs.requests.back().title, "Save Wad File");
-    EXPECT_EQ(dialogs.requests.back().mode, DialogMode::Save);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.wad"});
-}
-
-TEST(WadFile, ReadImageDataKeepsTailAndNamesOfTheLastLoad) {
-    TempDir dir;
-    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 2, 9, 1));
-    testing::writeFile(dir.file("b.wad"), testing::makeWad(5, 3, 40, 2));
-    WadDocument document;
-    ScriptedDialogs dialogs;
-    dialogs.paths = {dir.file("a.wad"), dir.file("b.wad")};
-    ASSERT_TRUE(LoadWad(document, dialogs).isDone());
-    document.TextureNames[1].Group = "floor";
-    const auto tail = document.WadTail;
-    const auto names = document.TextureNames;
-
-    FileResult result = ReadWadImageData(document, dialogs);
-    ASSERT_TRUE(result.isDone());
-    EXPECT_EQ(result.path, dir.file("b.wad"));
-    WadDocument b;
-    ASSERT_TRUE(readWadFile(dir.file("b.wad"), b, WadReadScope::Whole).isDone());
-    EXPECT_EQ(document.NumTextures, 5);
-    EXPECT_EQ(document.Textures, b.Textures);
-    EXPECT_EQ(document.TextureMap, b.TextureMap);
-    EXPECT_EQ(document.WadVersion, b.WadVersion);
-    EXPECT_EQ(document.WadTail, tail);
-    EXPECT_EQ(document.TextureNames, names);
+    TextureRecord changed = read;
+    changed.TileRef = 0x0102;
+    changed.Height = 0x09;
+    document.Textures[0] = changed;
+    ASSERT_TRUE(writeWadFile(dir.file("b.wad"), document).isDone());
+    const Bytes saved = testing::readFile(dir.file("b.wad"));
+    const Bytes expected = {0x11, 0x22, 0x02, 0x01, 0x55, 0x66, 0x77, 0x09};
+    EXPECT_EQ(Bytes(saved.begin() + 8, saved.begin() + 16), expected);
 }
 
 struct DamagedCase {

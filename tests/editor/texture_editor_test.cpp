@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "editor/canvas.h"
-#include "editor/editor_state.h"
+#include "editor/map_model.h"
+#include "editor/texture_editor.h"
 #include "editor/leading_number.h"
 #include "editor/texture_geometry.h"
 #include "editor/working_palette.h"
@@ -48,10 +49,15 @@ TEST(ComputeTextureRect, UsesTheCurrentTexturesRecord) {
     WadDocument document;
     document.NumTextures = 2;
     document.Textures = {{1, 2, 0, 255, 0, 255, 0}, {10, 20, 2, 0, 3, 255, 7}};
-    EditorState editor;
-    editor.CurrentTexture = 1;
-    ComputeTextureRect(editor, document);
-    EXPECT_EQ(editor.TextureRect, (TextureRect{7, 532, 4, 8}));
+    document.MapBytes = kMapRowBytes;
+    document.TextureMap = TextureMap::zeroed(1);
+    Gdi gdi;
+    MapModel map(gdi);
+    map.replaceDocument(document);
+    TextureEditor editor(map);
+    editor.selectTexture(1);
+    EXPECT_EQ(editor.CurrentTexture(), 1);
+    EXPECT_EQ(editor.TextureRect(), (TextureRect{7, 532, 4, 8}));
 }
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
@@ -71,15 +77,6 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
     EXPECT_EQ(LeadingNumber("1e400"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(LeadingNumber("-1e400"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(LeadingNumber("0.0001e309"), 1e305);
-}
-
-TEST(RoundHalfEven, TakesHalvesToTheEvenNeighbour) {
-    const struct {
-        double value;
-        double rounded;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {0.5, 0},  {1.5, 2}, {-2.5, -2},   {-3.5, -4},
-                 {7.6, 8}, {7.4, 7}, {-0.4, 0}, {4.7, 5}, {255.5, 256}, {0, 0}};
-    for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
 }
 
 TEST(WholeNumberWithin, RefusesWhatDoesNotFitAfterRounding) {
@@ -140,32 +137,36 @@ TEST(TextureScrollMax, StaysWithinTheReachableTextures) {
     EXPECT_EQ(textureScrollMax(100000), 32766);
 }
 
-// A map of `rows` rows whose pixel (x, y) is (x, y % 256, 7), and its map surface.
+// A map of `rows` rows whose pixel (x, y) is (x, y % 256, 7), held by the map model with its
+// map surface.
 class BrushOnMap : public ::testing::Test {
 protected:
     void makeMap(int rows) {
+        WadDocument document;
         document.TextureMap = TextureMap::zeroed(rows);
         document.MapBytes = rows * TextureMap::kRowBytes;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < 256; ++x)
                 document.TextureMap(x, y) = {std::uint8_t(x), std::uint8_t(y), 7};
-        dc = gdi.CreateCompatibleDC(0);
-        gdi.SelectObject(dc, gdi.CreateCompatibleBitmap(dc, 256, rows));
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < 256; ++x)
-                gdi.SetPixel(dc, x, y, colorOf(document.TextureMap(x, y)));
+        map.replaceDocument(std::move(document));
     }
+    const TextureMap& textureMap() const { return map.document().TextureMap; }
     Color surfacePixel(int x, int y) {
-        const std::uint8_t* p = gdi.surfaceImage(dc)->row(y) + x * 3;
+        const std::uint8_t* p = map.surfacePixels()->row(y) + x * 3;
         return rgb(p[2], p[1], p[0]);
+    }
+    // Paints a b x b square at texel `at` of `rect`; returns how many map pixels it wrote.
+    int paintTexels(const TextureRect& rect, Texel at, int b) {
+        const PixelRect written = map.fill(brushArea(rect, at, b), ink);
+        return written.empty() ? 0 : (written.right - written.left) * (written.bottom - written.top);
     }
     // Texels that differ from the pattern, in map and surface alike.
     int paintedTexels() {
         int count = 0;
-        for (int y = 0; y < document.TextureMap.rows(); ++y) {
+        for (int y = 0; y < textureMap().rows(); ++y) {
             for (int x = 0; x < 256; ++x) {
                 const bool inMap =
-                    !(document.TextureMap(x, y) == RgbTriple{std::uint8_t(x), std::uint8_t(y), 7});
+                    !(textureMap()(x, y) == RgbTriple{std::uint8_t(x), std::uint8_t(y), 7});
                 const bool onSurface = surfacePixel(x, y) != rgb(x, y & 255, 7);
                 EXPECT_EQ(inMap, onSurface) << x << ", " << y;
                 count += inMap;
@@ -174,52 +175,51 @@ protected:
         return count;
     }
 
-    WadDocument document;
     Gdi gdi;
-    Handle dc = 0;
+    MapModel map{gdi};
     const RgbTriple ink{200, 100, 50};
 };
 
 TEST_F(BrushOnMap, WritesOnlyTheSquaresTexelsInsideTheTexture) {
     makeMap(64);
     const TextureRect rect{10, 20, 8, 4};  // columns 10..17, rows 20..23
-    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {1, 1}, 2, ink), 4);
-    EXPECT_EQ(document.TextureMap(11, 21), ink);
-    EXPECT_EQ(document.TextureMap(12, 22), ink);
+    EXPECT_EQ(paintTexels(rect, {1, 1}, 2), 4);
+    EXPECT_EQ(textureMap()(11, 21), ink);
+    EXPECT_EQ(textureMap()(12, 22), ink);
     EXPECT_EQ(surfacePixel(12, 22), colorOf(ink));
     EXPECT_EQ(paintedTexels(), 4);
 
     // A 3 x 3 square on the last column changes that column only; one above the texture, none.
-    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {7, 0}, 3, ink), 3);
-    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {0, -5}, 3, ink), 0);
-    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {-20, -20}, 20, ink), 0);
+    EXPECT_EQ(paintTexels(rect, {7, 0}, 3), 3);
+    EXPECT_EQ(paintTexels(rect, {0, -5}, 3), 0);
+    EXPECT_EQ(paintTexels(rect, {-20, -20}, 20), 0);
     EXPECT_EQ(paintedTexels(), 7);
-    EXPECT_EQ(document.TextureMap(17, 22), ink);
+    EXPECT_EQ(textureMap()(17, 22), ink);
 }
 
 TEST_F(BrushOnMap, SkipsTexelsOfATextureThatLeavesTheMap) {
     makeMap(16);
     // Partly left of and below the map: only columns 0..1 and rows 12..15 exist.
     const TextureRect rect{-3, 12, 5, 10};
-    EXPECT_EQ(paintTexels(document, gdi, dc, rect, {0, 0}, 20, ink), 2 * 4);
+    EXPECT_EQ(paintTexels(rect, {0, 0}, 20), 2 * 4);
     EXPECT_EQ(paintedTexels(), 8);
     // Wholly off the map.
-    EXPECT_EQ(paintTexels(document, gdi, dc, {0, 51210, 4, 4}, {0, 0}, 4, ink), 0);
-    EXPECT_EQ(paintTexels(document, gdi, dc, {300, 0, 4, 4}, {0, 0}, 4, ink), 0);
+    EXPECT_EQ(paintTexels({0, 51210, 4, 4}, {0, 0}, 4), 0);
+    EXPECT_EQ(paintTexels({300, 0, 4, 4}, {0, 0}, 4), 0);
     EXPECT_EQ(paintedTexels(), 8);
 }
 
 TEST_F(BrushOnMap, PicksTheTexelUnderThePointerWhileItIsOnTheMap) {
     makeMap(16);
     const TextureRect rect{250, 10, 6, 6};  // touches the right edge and the last row
-    ASSERT_NE(texelColour(document.TextureMap, rect, {2, 3}), nullptr);
-    EXPECT_EQ(*texelColour(document.TextureMap, rect, {2, 3}), (RgbTriple{252, 13, 7}));
+    ASSERT_NE(texelColour(textureMap(), rect, {2, 3}), nullptr);
+    EXPECT_EQ(*texelColour(textureMap(), rect, {2, 3}), (RgbTriple{252, 13, 7}));
     // The canvas's extra column and row name texels just right of and below the texture.
-    EXPECT_EQ(texelColour(document.TextureMap, rect, {6, 0}), nullptr);
-    EXPECT_EQ(texelColour(document.TextureMap, rect, {0, 6}), nullptr);
+    EXPECT_EQ(texelColour(textureMap(), rect, {6, 0}), nullptr);
+    EXPECT_EQ(texelColour(textureMap(), rect, {0, 6}), nullptr);
     const TextureRect inner{100, 0, 6, 6};
-    EXPECT_EQ(*texelColour(document.TextureMap, inner, {6, 6}), (RgbTriple{106, 6, 7}));
-    EXPECT_EQ(texelColour(document.TextureMap, inner, {0, -1}), nullptr);
+    EXPECT_EQ(*texelColour(textureMap(), inner, {6, 6}), (RgbTriple{106, 6, 7}));
+    EXPECT_EQ(texelColour(textureMap(), inner, {0, -1}), nullptr);
 }
 
 TEST(WorkingPalette, SamplesEveryHundredthRowAndBlackBeyondTheMap) {

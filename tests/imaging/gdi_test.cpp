@@ -114,40 +114,27 @@ TEST(Gdi, BitBltWithinOneBitmapMovesTheOriginalPixels) {
     EXPECT_EQ(pixelAt(b, 8, 6)[2], sourceByte(7, 4, 2));
 }
 
-TEST(Gdi, SetPixelAndBitmapBitsShareOneLayout) {
+TEST(Gdi, SetPixelWritesBlueGreenRedIntoPaddedRows) {
     Gdi gdi;
     const Surface s = makeSurface(gdi, 5, 3, 0);  // 15 bytes of pixels, 16 to a row
     EXPECT_EQ(gdi.SetPixel(s.dc, 4, 2, rgb(0x11, 0x22, 0x33)), rgb(0x11, 0x22, 0x33));
     EXPECT_EQ(gdi.SetPixel(s.dc, 5, 0, rgb(1, 2, 3)), kInvalidColor);
     EXPECT_EQ(gdi.SetPixel(s.dc, 0, -1, rgb(1, 2, 3)), kInvalidColor);
 
-    BITMAP record;
-    ASSERT_EQ(gdi.GetObjectA(s.bitmap, 24, &record), 24);
-    EXPECT_EQ(record.bmWidth, 5);
-    EXPECT_EQ(record.bmHeight, 3);
-    EXPECT_EQ(record.bmWidthBytes, 16);
-    EXPECT_EQ(record.bmBitsPixel, 24);
-    EXPECT_EQ(record.bmPlanes, 1);
-    EXPECT_EQ(gdi.GetObjectA(s.bitmap, 23, &record), 0);
-
-    std::vector<std::uint8_t> bits(48, 0xEE);
-    ASSERT_EQ(gdi.GetBitmapBits(s.bitmap, 48, bits.data()), 48);
+    const Bitmap& b = *gdi.bitmap(s.bitmap);
+    EXPECT_EQ(b.width(), 5);
+    EXPECT_EQ(b.height(), 3);
+    EXPECT_EQ(b.widthBytes(), 16);
+    const std::uint8_t* bits = b.bits();
     EXPECT_EQ(bits[2 * 16 + 12], 0x33);  // B, G, R
     EXPECT_EQ(bits[2 * 16 + 13], 0x22);
     EXPECT_EQ(bits[2 * 16 + 14], 0x11);
-
-    bits[16 + 3] = 0x99;                                            // pixel (1, 1) blue
-    EXPECT_EQ(gdi.SetBitmapBits(s.bitmap, 1000, bits.data()), 48);  // never past the end
-    EXPECT_EQ(pixelAt(*gdi.bitmap(s.bitmap), 1, 1)[0], 0x99);
-    EXPECT_EQ(gdi.GetBitmapBits(s.bitmap, 4, bits.data()), 4);
 }
 
 TEST(Gdi, BadHandlesFailAndChangeNothing) {
     Gdi gdi;
     const Surface s = makeSurface(gdi, 4, 4, 0x12);
     const std::size_t objects = gdi.objectCount();
-    std::vector<std::uint8_t> bits(64, 0);
-    BITMAP record;
     for (Handle bad : {Handle(0), Handle(-1), Handle(987654), s.bitmap /* not a context */}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(gdi.BitBlt(s.dc, 0, 0, 4, 4, bad, 0, 0, SRCCOPY), 0);
@@ -160,9 +147,7 @@ TEST(Gdi, BadHandlesFailAndChangeNothing) {
         gdi.detachWindowSurface(bad);
     }
     for (Handle bad : {Handle(0), Handle(-1), Handle(987654), s.dc /* not a bitmap */}) {
-        EXPECT_EQ(gdi.GetObjectA(bad, 24, &record), 0);
-        EXPECT_EQ(gdi.GetBitmapBits(bad, 64, bits.data()), 0);
-        EXPECT_EQ(gdi.SetBitmapBits(bad, 64, bits.data()), 0);
+        EXPECT_EQ(gdi.bitmap(bad), nullptr);
         EXPECT_EQ(gdi.SelectObject(s.dc, bad), 0);
         EXPECT_EQ(gdi.DeleteObject(bad), 0);
     }
@@ -295,11 +280,10 @@ TEST(SurfaceOperations, MapSurfaceIs256ByRowsWhateverTheTemplate) {
         const Handle dc = CreateMapSurface(gdi, templateDc, 300, mapBitmap);
         EXPECT_GT(dc, 0);
         EXPECT_EQ(gdi.selectedBitmap(dc), mapBitmap);
-        BITMAP record;
-        gdi.GetObjectA(mapBitmap, 24, &record);
-        EXPECT_EQ(record.bmWidth, 256);
-        EXPECT_EQ(record.bmHeight, 300);
-        EXPECT_EQ(record.bmWidthBytes, 768);
+        const Bitmap& map = *gdi.bitmap(mapBitmap);
+        EXPECT_EQ(map.width(), 256);
+        EXPECT_EQ(map.height(), 300);
+        EXPECT_EQ(map.widthBytes(), 768);
     }
 }
 

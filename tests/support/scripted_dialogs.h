@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/dialogs.h"
+#include "commands/dialogs.h"
 
 namespace vellumor::testing {
 
