@@ -1,5 +1,8 @@
 #include "bench_support.h"
 
+#include "base/pixels.h"
+#include "support/files.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace vellumor::bench {
 
@@ -58,24 +60,7 @@ const std::string& benchFolder() {
 }
 
 std::vector<std::uint8_t> makeBenchWad(int pages, std::size_t tailBytes) {
-    const std::int32_t version = 3, numTextures = 64;
-    const std::int32_t mapBytes = pages * 256 * 768;
-    std::vector<std::uint8_t> out(12 + 8 * std::size_t(numTextures) + std::size_t(mapBytes) +
-                                  tailBytes);
-    std::memcpy(out.data(), &version, 4);
-    std::memcpy(out.data() + 4, &numTextures, 4);
-    std::memcpy(out.data() + 8 + 8 * numTextures, &mapBytes, 4);
-    for (std::size_t i = 8; i < out.size(); ++i) {
-        if (i < std::size_t(8 + 8 * numTextures) || i >= std::size_t(12 + 8 * numTextures)) {
-            out[i] = std::uint8_t(i * 2654435761u >> 13);
-        }
-    }
-    return out;
-}
-
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return testing::makeWad(64, pages * kPageRows, tailBytes);
 }
 
 }  // namespace vellumor::bench

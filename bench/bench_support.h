@@ -21,10 +21,9 @@ double rawSaveSeconds(const std::string& folder, std::size_t bytes);
 // A folder for benchmark files, removed at exit.
 const std::string& benchFolder();
 
-// The bytes of a consistent WAD with `pages` 256-row pages and a tail of `tailBytes`.
+// The bytes of a consistent WAD with 64 textures, `pages` 256-row pages and a tail of
+// `tailBytes`, built by the tests' own fixture.
 std::vector<std::uint8_t> makeBenchWad(int pages, std::size_t tailBytes);
-
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Runs `body` once per benchmark iteration and returns the mean seconds per iteration.
 template <typename Body>

@@ -1,32 +1,23 @@
 #include "bench_support.h"
+#include "support/bmp_builder.h"
+#include "support/files.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/map_image.h"
 
 namespace vellumor::bench {
 namespace {
 
-constexpr int kPageRows = 256;
-
 WadDocument benchDocument(int pages) {
     WadDocument document;
-    document.MapBytes = pages * kPageRows * TextureMap::kRowBytes;
-    document.TextureMap = TextureMap::uninitialized(pages * kPageRows);
-    std::uint8_t* bytes = document.TextureMap.bytes().data();
-    for (std::size_t i = 0; i < document.TextureMap.byteCount(); ++i) {
-        bytes[i] = std::uint8_t(i * 2654435761u >> 13);
-    }
+    document.MapBytes = pages * kPageRows * kMapRowBytes;
+    document.TextureMap = testing::patternMap(pages * kPageRows);
     return document;
 }
 
 // A small 24-bit template, as the program finds in its working directory.
 std::string benchTemplate() {
-    // 1 x 1 pixel, bottom-up, uncompressed: the fields that differ from zero.
-    std::vector<std::uint8_t> bmp(58, 0);
-    const std::pair<int, std::uint8_t> fields[] = {{0, 'B'}, {1, 'M'}, {2, 58}, {10, 54}, {14, 40},
-                                                   {18, 1},  {22, 1},  {26, 1}, {28, 24}};
-    for (auto [offset, value] : fields) bmp[std::size_t(offset)] = value;
     const std::string path = benchFolder() + "/template24.bmp";
-    writeWholeFile(path, bmp);
+    testing::writeFile(path, testing::bmpBytes(testing::plain24(1, 1)));
     return path;
 }
 

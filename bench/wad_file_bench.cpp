@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "support/files.h"
 #include "document/wad_file.h"
 
 namespace vellumor::bench {
@@ -9,7 +10,7 @@ constexpr std::size_t kTail = 1 << 20;
 void BM_LoadWad(benchmark::State& state) {
     const auto bytes = makeBenchWad(int(state.range(0)), kTail);
     const std::string path = benchFolder() + "/load.wad";
-    writeWholeFile(path, bytes);
+    testing::writeFile(path, bytes);
     const double baseline = memcpySeconds(bytes.size());
     WadDocument document;
     const double perLoad = timedLoop(state, [&] {
@@ -24,7 +25,7 @@ BENCHMARK(BM_LoadWad)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveWad(benchmark::State& state) {
     const auto bytes = makeBenchWad(int(state.range(0)), kTail);
     const std::string path = benchFolder() + "/save.wad";
-    writeWholeFile(path, bytes);
+    testing::writeFile(path, bytes);
     WadDocument document;
     if (!readWadFile(path, document, WadReadScope::Whole).isDone()) std::abort();
     const double baseline = rawSaveSeconds(benchFolder(), bytes.size());

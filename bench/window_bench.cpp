@@ -7,39 +7,22 @@
 #include <QCoreApplication>
 
 #include "bench_support.h"
-#include "document/wad_file.h"
-#include "ui/form1.h"
+#include "support/program.h"
 
 namespace vellumor::bench {
 namespace {
 
-// Answers every file dialog with one path; messages are kept for a failure report.
-class FixedDialogs final : public Dialogs {
-public:
-    std::string path;
-    std::vector<std::string> messages;
-    std::string chooseFile(const FileRequest&) override { return path; }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-};
-
 std::string benchWad(int pages) {
     const std::string path = benchFolder() + "/view-" + std::to_string(pages) + ".wad";
-    writeWholeFile(path, makeBenchWad(pages, 1 << 20));
+    testing::writeFile(path, makeBenchWad(pages, 1 << 20));
     return path;
 }
 
-// The program's window with a WAD loaded through "Load Wad File".
-struct LoadedWindow {
-    ProgramState state;
-    FixedDialogs dialogs;
-    Form1 form{state, dialogs};
-
+// The program's window, shown, with a WAD loaded through "Load Wad File".
+struct LoadedWindow : testing::Program {
     explicit LoadedWindow(int pages) {
-        form.Form_Load();
         form.show();
-        dialogs.path = benchWad(pages);
-        form.LDWAD_Click();
-        if (!dialogs.messages.empty()) {
+        if (!loadWad(benchWad(pages))) {
             std::fprintf(stderr, "%s\n", dialogs.messages.front().c_str());
             std::abort();
         }
@@ -47,27 +30,35 @@ struct LoadedWindow {
     }
 };
 
+// The map surface made anew from the document and the view's first drawing, as a load does
+// after reading the file.
 void BM_BuildMapImage(benchmark::State& state) {
     LoadedWindow window(int(state.range(0)));
-    const double baseline = memcpySeconds(window.state.document.TextureMap.byteCount());
-    const double perBuild = timedLoop(state, [&] {
-        window.state.mapImage.BuildMapImage(window.state.document, window.state.gdi);
-        window.form.applyMapGeometry();
-        window.form.ShowMapImage();
-    });
-    state.counters["x_memcpy"] = perBuild / baseline;
+    const double baseline = memcpySeconds(window.document().TextureMap.byteCount());
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WadDocument copy = window.document();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        window.state.map.replaceDocument(std::move(copy));
+        window.form.Frame3->applyMapGeometry();
+        window.form.Frame3->ShowMapImage();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["x_memcpy"] = total / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_BuildMapImage)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MapScroll(benchmark::State& state) {
     LoadedWindow window(int(state.range(0)));
-    toolkit::ScrollBar& bar = *window.form.VScroll1;
-    const double baseline = memcpySeconds(window.state.document.TextureMap.byteCount());
+    toolkit::ScrollBar& bar = *window.form.Frame3->VScroll1;
+    const double baseline = memcpySeconds(window.document().TextureMap.byteCount());
     std::int16_t step = 1;
     const double perStep = timedLoop(state, [&] {
         if (bar.Value() + step > bar.Max() || bar.Value() + step < bar.Min()) step = -step;
         bar.setValue(std::int16_t(bar.Value() + step));
-        window.form.Picture2->repaint();
+        window.form.Frame3->Picture2->repaint();
     });
     state.counters["x_memcpy"] = perStep / baseline;
 }
@@ -102,21 +93,19 @@ BENCHMARK(BM_PeakMemory)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int memoryProbe(int pages) {
     const std::string path = benchWad(pages);
-    ProgramState state;
-    FixedDialogs dialogs;
-    Form1 form(state, dialogs);
-    form.Form_Load();
+    testing::Program program;
+    Form1& form = program.form;
     form.show();
     QCoreApplication::processEvents();
     const long empty = statusKilobytes("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    dialogs.path = path;
+    program.dialogs.paths.push_back(path);
     form.LDWAD_Click();
     QCoreApplication::processEvents();
     const long peak = statusKilobytes("VmHWM:");
-    const double mapBytes = double(state.document.MapBytes);
+    const double mapBytes = double(program.document().MapBytes);
     std::printf("%.3f\n", double(peak - empty) * 1024.0 / mapBytes);
-    return dialogs.messages.empty() ? 0 : 1;
+    return program.dialogs.messages.empty() ? 0 : 1;
 }
 
 }  // namespace vellumor::bench

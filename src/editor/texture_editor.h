@@ -80,6 +80,7 @@ public:
     bool selectCell(Cell cell);
     bool copyToCell(Cell cell);
     void setSelectedComponent(std::uint8_t RgbTriple::*component, std::uint8_t value);
+    void setSelectedColour(RgbTriple colour) { m_palette(m_selCol, m_selRow) = colour; }
 
     // Stores each typed field whose value, taken to the nearest whole number, fits the field;
     // an empty field or one that does not fit is left as it was. The rectangle follows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include <QMainWindow>
@@ -69,6 +70,8 @@ public:
     ImportPanel* Frame2;  // "RAW Import Information", the import panel
     MapPanel* Frame3;     // "Loaded Wad Images", the map view and WAD information
     EditorPanel* Frame4;  // "Texture Editor"
+
+    std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

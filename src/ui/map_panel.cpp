@@ -42,7 +42,10 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(ma
 }
 
 void MapPanel::ShowWadInfo() {
-    const WadDocument& document = m_map.document();
+    showWadInfo(m_map.document());
+}
+
+void MapPanel::showWadInfo(const WadDocument& document) {
     Label21->setText(QString::number(document.WadVersion));
     Label22->setText(QString::number(document.NumTextures));
     Label23->setText(QString::number(kMapWidth));

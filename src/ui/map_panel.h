@@ -16,7 +16,8 @@ class MapPanel final : public QGroupBox {
 public:
     MapPanel(QWidget* parent, MapModel& map);
 
-    void ShowWadInfo();       // fill the information labels of Frame5
+    void ShowWadInfo();       // fill the information labels of Frame5 from the document
+    void showWadInfo(const WadDocument& document);
     void ShowMapImage();      // MapSurface into the map view, shown at once
     void applyMapGeometry();  // view height and scroll range for the present map
     void VScroll1_Change();

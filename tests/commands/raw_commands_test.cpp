@@ -63,7 +63,6 @@ TEST(RawExport, WritesTheMapBytesAndTheNoteBesideTheChosenWad) {
     testing::writeFile(wad, original);
 
     ProgramState state;
-    const WadDocument& document = state.document();
     ScriptedDialogs dialogs;
     dialogs.paths = {wad};
     RawExportResult result = RawExport(state.map, dialogs);
@@ -131,7 +130,6 @@ TEST(RawExport, ReportsRowsAboveThe16BitRange) {
     const std::string wad = dir.file("tall.wad");
     testing::writeFile(wad, testing::makeWad(1, 33000, 0));
     ProgramState state;
-    const WadDocument& document = state.document();
     ScriptedDialogs dialogs;
     dialogs.paths = {wad};
     RawExportResult result = RawExport(state.map, dialogs);
@@ -166,7 +164,6 @@ TEST(RawImport, AnUntouchedExportLeavesTheWadIdentical) {
     exportTo(wad);
 
     ProgramState state;
-    const WadDocument& document = state.document();
     ScriptedDialogs dialogs;
     dialogs.paths = {wad};
     FileResult result = RawImport(state.map, dialogs);
@@ -306,7 +303,6 @@ TEST(RawImport, AWadChangedSinceTheExportIsRefused) {
     testing::writeFile(wad, changed);
 
     ProgramState state;
-    const WadDocument& document = state.document();
     ScriptedDialogs dialogs;
     dialogs.paths = {wad};
     FileResult result = RawImport(state.map, dialogs);
@@ -379,7 +375,6 @@ TEST(RawExport, AFailedWriteLeavesEveryFileAndNoTemporaryFile) {
     testing::writeFile(wad + ".dat", oldDat);
 
     ProgramState state;
-    const WadDocument& document = state.document();
     ScriptedDialogs dialogs;
     dialogs.paths = {wad, wad};
     RawExportResult result;

@@ -5,13 +5,16 @@
 #include <cstring>
 #include <functional>
 
+#include "commands/bitmap_commands.h"
+#include "commands/raw_commands.h"
+#include "commands/wad_commands.h"
 #include "document/raw_file.h"
 #include "document/wad_file.h"
 #include "imaging/bitmap_file.h"
 #include "support/bmp_builder.h"
-#include "imaging/map_image.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
+#include "ui/program_state.h"
 
 namespace vellumor {
 namespace {
@@ -164,26 +167,27 @@ TEST(DamagedBitmap, LyingHeadersAreRefusedAndChangeNothing) {
         {"RLE8 of the largest width", rle8(INT32_MAX, 2, true)},
     };
     TempDir dir;
-    WadDocument document;
-    document.MapBytes = 3 * 768;
-    document.TextureMap = testing::patternMap(3);
-    Gdi gdi;
-    MapImage image;
-    image.BuildMapImage(document, gdi);
+    ProgramState state;
+    WadDocument loaded;
+    loaded.MapBytes = 3 * 768;
+    loaded.TextureMap = testing::patternMap(3);
+    state.map.replaceDocument(std::move(loaded));
+    const WadDocument& document = state.document();
     const WadDocument before = document;
-    const Handle surface = image.MapSurface();
+    const Handle surface = state.map.MapSurface();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file("in.bmp");
         testing::writeFile(path, c.bytes);
         ScriptedDialogs dialogs;
         dialogs.paths = {path};
-        const FileResult result = LoadBitmapIntoMap(document, gdi, image, dialogs);
+        const FileResult result = LoadBitmap(state.map, dialogs);
         EXPECT_TRUE(result.isFailed());
         EXPECT_EQ(result.path, path);
         EXPECT_NE(result.reason, "");
         EXPECT_EQ(document, before);
-        EXPECT_EQ(image.MapSurface(), surface);
+        EXPECT_EQ(state.map.MapSurface(), surface);
+        EXPECT_TRUE(state.map.surfaceMatchesMap());
         EXPECT_EQ(testing::readFile(path), c.bytes);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.bmp"});
     }
@@ -226,14 +230,15 @@ TEST(DamagedRawSideFiles, LyingNotesAndShortMapsAreRefusedAndChangeNothing) {
         testing::writeFile(wad + ".raw", c.raw);
         ScriptedDialogs dialogs;
         dialogs.paths = {wad};
-        WadDocument document;
-        ASSERT_TRUE(LoadWad(document, dialogs).isDone());
+        ProgramState state;
+        const WadDocument& document = state.document();
+        ASSERT_TRUE(LoadWad(state.map, dialogs).isDone());
         const WadDocument before = document;
         const Bytes wadBefore = testing::readFile(wad);
         const auto entries = dir.entries();
 
         dialogs.paths = {wad};
-        const FileResult result = RawImport(document, dialogs);
+        const FileResult result = RawImport(state.map, dialogs);
         EXPECT_TRUE(result.isFailed());
         EXPECT_EQ(result.path, wad + c.fileAtFault);
         EXPECT_NE(result.reason, "");

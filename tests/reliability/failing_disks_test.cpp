@@ -18,6 +18,7 @@
 #include <map>
 #include <tuple>
 
+#include "commands/raw_commands.h"
 #include "document/raw_file.h"
 #include "document/wad_file.h"
 #include "imaging/bitmap_file.h"
@@ -97,15 +98,15 @@ const Command kCommands[] = {
     {"SaveWadFile", "Error - File not saved", "old.wad", "old.wad",
      [](Scene& s) { writeShared(s.file("old.wad"), testing::makeWad(1, 2, 3, 9)); },
      [](Form1& f) { f.SVWAD_Click(); },
-     [](Scene& s) { return writeWadFile(s.file("old.wad"), s.state.document); }},
+     [](Scene& s) { return writeWadFile(s.file("old.wad"), s.state.document()); }},
     {"SaveAsBitmap", "Error - File not saved", "old.bmp", "old.bmp",
      [](Scene& s) {
          writeShared(s.file("old.bmp"), {'B', 'M', 'o', 'l', 'd'});
      },
      [](Form1& f) { f.SVBITMAP_Click(); },
      [](Scene& s) {
-         const Bitmap& surface = *s.state.gdi.bitmap(s.state.mapImage.MapBitmap());
-         return saveMapBitmap(s.file("old.bmp"), surface, s.state.mapImage.rows());
+         const Bitmap& surface = *s.state.map.surfacePixels();
+         return saveMapBitmap(s.file("old.bmp"), surface, s.state.map.image().rows());
      }},
     {"ExtractImageData", "Error - File not exported", "city.wad", "city.wad.raw",
      [](Scene& s) {
@@ -114,7 +115,7 @@ const Command kCommands[] = {
          writeShared(s.file("city.wad.dat"), noteBytes(2, 768));
      },
      [](Form1& f) { f.XTIMAGE_Click(); },
-     [](Scene& s) { return RawExport(s.state.document, s.dialogs).file; }},
+     [](Scene& s) { return RawExport(s.state.map, s.dialogs).file; }},
     // The import writes over the WAD it reads, so a folder in its place stops it at the read.
     {"ImportImageData", "Error - File not Imported", "city.wad", "city.wad",
      [](Scene& s) {
@@ -123,7 +124,7 @@ const Command kCommands[] = {
          writeShared(s.file("city.wad.dat"), noteBytes(2, kRows * 768));
      },
      [](Form1& f) { f.Command1_Click(); },
-     [](Scene& s) { return RawImport(s.state.document, s.dialogs); }},
+     [](Scene& s) { return RawImport(s.state.map, s.dialogs); }},
 };
 
 void PrintTo(const Command& command, std::ostream* out) {

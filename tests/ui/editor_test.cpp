@@ -76,66 +76,66 @@ protected:
     void openStandard(int count = 10, int rows = 512) {
         open(fixture(standardTextures(count), rows));
     }
-    EditorState& editor() { return state.editor; }
-    const TextureRect& rect() { return state.editor.TextureRect; }
+    TextureEditor& editor() { return state.editor; }
+    const TextureRect& rect() { return state.editor.TextureRect(); }
 
     Color mapSurfacePixel(int x, int y) {
-        const std::uint8_t* p = state.gdi.surfaceImage(state.mapImage.MapSurface())->row(y) + x * 3;
+        const std::uint8_t* p = state.gdi.surfaceImage(state.map.MapSurface())->row(y) + x * 3;
         return rgb(p[2], p[1], p[0]);
     }
     // Whether the preview and the canvas show the current texture, texel for texel, and the
     // canvas's extra last column and row stay white.
     void expectTextureShown() {
-        const int zoom = editor().Zoom;
-        const TextureMap& map = state.document.TextureMap;
+        const int zoom = editor().Zoom();
+        const TextureMap& map = state.document().TextureMap;
         for (int r = 0; r < rect().TexHeight; r += 3) {
             for (int c = 0; c < rect().TexWidth; c += 3) {
                 const Color texel = colorOf(map(rect().TexLeft + c, rect().TexTop + r));
-                ASSERT_EQ(form.Picture6->pixel(c, r), texel) << c << ", " << r;
-                ASSERT_EQ(form.Picture5->pixel(c * zoom, r * zoom), texel) << c << ", " << r;
-                ASSERT_EQ(form.Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1), texel);
+                ASSERT_EQ(form.Frame4->Picture6->pixel(c, r), texel) << c << ", " << r;
+                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom, r * zoom), texel) << c << ", " << r;
+                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1), texel);
             }
         }
         const int last = rect().TexWidth * zoom, bottom = rect().TexHeight * zoom;
-        EXPECT_EQ(form.Picture5->innerWidth(), last + 1);
-        EXPECT_EQ(form.Picture5->innerHeight(), bottom + 1);
-        EXPECT_EQ(form.Picture5->pixel(last, 0), rgb(255, 255, 255));
-        EXPECT_EQ(form.Picture5->pixel(0, bottom), rgb(255, 255, 255));
+        EXPECT_EQ(form.Frame4->Picture5->innerWidth(), last + 1);
+        EXPECT_EQ(form.Frame4->Picture5->innerHeight(), bottom + 1);
+        EXPECT_EQ(form.Frame4->Picture5->pixel(last, 0), rgb(255, 255, 255));
+        EXPECT_EQ(form.Frame4->Picture5->pixel(0, bottom), rgb(255, 255, 255));
     }
     std::vector<QString> recordFields() {
-        return {form.Text2->text(), form.Text3->text(), form.Text4->text(), form.Text5->text(),
-                form.Text6->text(), form.Text7->text(), form.Text8->text()};
+        return {form.Frame4->Text2->text(), form.Frame4->Text3->text(), form.Frame4->Text4->text(), form.Frame4->Text5->text(),
+                form.Frame4->Text6->text(), form.Frame4->Text7->text(), form.Frame4->Text8->text()};
     }
     void expectSliders(RgbTriple colour) {
-        EXPECT_EQ(form.HScroll3->Value(), colour.R);
-        EXPECT_EQ(form.HScroll4->Value(), colour.G);
-        EXPECT_EQ(form.HScroll5->Value(), colour.B);
+        EXPECT_EQ(form.Frame4->HScroll3->Value(), colour.R);
+        EXPECT_EQ(form.Frame4->HScroll4->Value(), colour.G);
+        EXPECT_EQ(form.Frame4->HScroll5->Value(), colour.B);
     }
     void expectLabels(RgbTriple colour) {
-        EXPECT_EQ(form.Label29->text(), QString::number(colour.R));
-        EXPECT_EQ(form.Label30->text(), QString::number(colour.G));
-        EXPECT_EQ(form.Label31->text(), QString::number(colour.B));
+        EXPECT_EQ(form.Frame4->Label29->text(), QString::number(colour.R));
+        EXPECT_EQ(form.Frame4->Label30->text(), QString::number(colour.G));
+        EXPECT_EQ(form.Frame4->Label31->text(), QString::number(colour.B));
     }
     // Whether every pixel of cell (c, r)'s outline has `colour`.
     bool outlineIs(int c, int r, Color colour) {
         const PixelBox box = cellOutline(c, r);
         for (int x = std::max(box.x1, 0); x <= box.x2; ++x)
             for (int y : {box.y1, box.y2})
-                if (y >= 0 && form.Picture8->pixel(x, y) != colour) return false;
+                if (y >= 0 && form.Frame4->Picture8->pixel(x, y) != colour) return false;
         for (int y = std::max(box.y1, 0); y <= box.y2; ++y)
             for (int x : {box.x1, box.x2})
-                if (x >= 0 && form.Picture8->pixel(x, y) != colour) return false;
+                if (x >= 0 && form.Frame4->Picture8->pixel(x, y) != colour) return false;
         return true;
     }
-    Color cellColour(int c, int r) { return form.Picture8->pixel(10 * c + 4, 10 * r + 4); }
+    Color cellColour(int c, int r) { return form.Frame4->Picture8->pixel(10 * c + 4, 10 * r + 4); }
     void paletteClick(int button, int c, int r) {
-        form.Picture8->onMouseDown(button, 10 * c + 4.2, 10 * r + 3.7);
+        form.Frame4->Picture8->onMouseDown(button, 10 * c + 4.2, 10 * r + 3.7);
     }
     // Canvas pointer over texture texel (c, r).
-    double over(int texel) { return texel * editor().Zoom + 1.4; }
+    double over(int texel) { return texel * editor().Zoom() + 1.4; }
     void selectTexture(const QString& number) {
-        form.Text1->setText(number);
-        form.Command2->click();
+        form.Frame4->Text1->setText(number);
+        form.Frame4->Command2->click();
     }
 
     TempDir dir;
@@ -151,90 +151,90 @@ TEST_F(Editor, OpensOnTextureZeroWithPreviewCanvasRecordAndPalette) {
     for (QAction* command : {form.SVWAD, form.SVBITMAP, form.LDBITMAP, form.EDITMENU->menuAction()})
         EXPECT_TRUE(command->isEnabled());
 
-    EXPECT_EQ(editor().CurrentTexture, 0);
-    EXPECT_EQ(editor().Zoom, 4);
+    EXPECT_EQ(editor().CurrentTexture(), 0);
+    EXPECT_EQ(editor().Zoom(), 4);
     EXPECT_EQ(rect(), (TextureRect{16, 32, 64, 64}));
-    EXPECT_EQ(form.Text1->text(), "0");
+    EXPECT_EQ(form.Frame4->Text1->text(), "0");
     EXPECT_EQ(recordFields(), (std::vector<QString>{"16", "32", "0", "255", "63", "255", "63"}));
-    EXPECT_EQ(form.Text9->text(), "");
-    EXPECT_EQ(form.Text10->text(), "");
-    EXPECT_EQ(form.VScroll3->Min(), -1);
-    EXPECT_EQ(form.VScroll3->Max(), 1);
-    EXPECT_EQ(form.VScroll3->Value(), -1);
+    EXPECT_EQ(form.Frame4->Text9->text(), "");
+    EXPECT_EQ(form.Frame4->Text10->text(), "");
+    EXPECT_EQ(form.Frame4->VScroll3->Min(), -1);
+    EXPECT_EQ(form.Frame4->VScroll3->Max(), 1);
+    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
 
     // The worked example: 64 x 64 at zoom 4 in the 545 x 385 viewport.
-    EXPECT_EQ(form.VScroll2->Max(), -124);
-    EXPECT_EQ(form.HScroll1->Max(), -284);
-    EXPECT_EQ(form.VScroll2->Value(), 0);
-    EXPECT_EQ(form.HScroll1->Value(), 0);
-    EXPECT_EQ(form.Picture5->top(), 64);
-    EXPECT_EQ(form.Picture5->left(), 144);
-    EXPECT_EQ(form.Picture6->outerWidth(), 66);
-    EXPECT_EQ(form.Picture6->outerHeight(), 66);
+    EXPECT_EQ(form.Frame4->VScroll2->Max(), -124);
+    EXPECT_EQ(form.Frame4->HScroll1->Max(), -284);
+    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
+    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
+    EXPECT_EQ(form.Frame4->Picture5->top(), 64);
+    EXPECT_EQ(form.Frame4->Picture5->left(), 144);
+    EXPECT_EQ(form.Frame4->Picture6->outerWidth(), 66);
+    EXPECT_EQ(form.Frame4->Picture6->outerHeight(), 66);
     expectTextureShown();
 
     // The palette: map rows 0, 100, ..., 500, columns 0 to 46; cell (0, 0) outlined and shown.
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 47; ++c) {
-            EXPECT_EQ(editor().WorkingPalette(c, r), patternPixel(c, 100 * r));
+            EXPECT_EQ(editor().WorkingPalette()(c, r), patternPixel(c, 100 * r));
             ASSERT_EQ(cellColour(c, r), colorOf(patternPixel(c, 100 * r))) << c << ", " << r;
         }
     }
-    EXPECT_EQ(editor().SelCol, 0);
-    EXPECT_EQ(editor().SelRow, 0);
+    EXPECT_EQ(editor().SelCol(), 0);
+    EXPECT_EQ(editor().SelRow(), 0);
     EXPECT_TRUE(outlineIs(0, 0, rgb(0, 0, 0)));
     expectSliders(patternPixel(0, 0));
     expectLabels(patternPixel(0, 0));
 
     // The brush square, value 1, for brush size 1.
-    EXPECT_EQ(form.Picture4->pixel(23, 23), 1u);
+    EXPECT_EQ(form.Frame4->Picture4->pixel(23, 23), 1u);
 }
 
 TEST_F(Editor, LargeTexturesScrollAndZoomKeepsTheBarValues) {
     openStandard();
     selectTexture("1");
     EXPECT_EQ(rect(), (TextureRect{100, 300, 100, 100}));
-    for (int i = 0; i < 4; ++i) form.Picture6->onMouseDown(1, 3, 3);  // zoom 4 -> 8
-    EXPECT_EQ(editor().Zoom, 8);
-    EXPECT_EQ(form.VScroll2->Max(), 420);
-    EXPECT_EQ(form.HScroll1->Max(), 260);
-    EXPECT_EQ(form.Picture5->top(), 0);
-    EXPECT_EQ(form.Picture5->left(), 0);
-    EXPECT_EQ(form.Picture6->outerWidth(), 102);
+    for (int i = 0; i < 4; ++i) form.Frame4->Picture6->onMouseDown(1, 3, 3);  // zoom 4 -> 8
+    EXPECT_EQ(editor().Zoom(), 8);
+    EXPECT_EQ(form.Frame4->VScroll2->Max(), 420);
+    EXPECT_EQ(form.Frame4->HScroll1->Max(), 260);
+    EXPECT_EQ(form.Frame4->Picture5->top(), 0);
+    EXPECT_EQ(form.Frame4->Picture5->left(), 0);
+    EXPECT_EQ(form.Frame4->Picture6->outerWidth(), 102);
     expectTextureShown();
 
-    form.VScroll2->setValue(100);
-    form.HScroll1->setValue(64);
-    EXPECT_EQ(form.Picture5->top(), -100);
-    EXPECT_EQ(form.Picture5->left(), -64);
+    form.Frame4->VScroll2->setValue(100);
+    form.Frame4->HScroll1->setValue(64);
+    EXPECT_EQ(form.Frame4->Picture5->top(), -100);
+    EXPECT_EQ(form.Frame4->Picture5->left(), -64);
     expectTextureShown();  // scrolling ORs the same picture over itself
 
     // A zoom click places the canvas anew; the bars keep their values until the next scroll.
-    form.Picture6->onMouseDown(2, 0, 0);
-    EXPECT_EQ(editor().Zoom, 7);
-    EXPECT_EQ(form.Picture5->top(), 0);
-    EXPECT_EQ(form.VScroll2->Value(), 100);
-    EXPECT_EQ(form.HScroll1->Value(), 64);
-    form.VScroll2->setValue(30);
-    EXPECT_EQ(form.Picture5->top(), -30);
+    form.Frame4->Picture6->onMouseDown(2, 0, 0);
+    EXPECT_EQ(editor().Zoom(), 7);
+    EXPECT_EQ(form.Frame4->Picture5->top(), 0);
+    EXPECT_EQ(form.Frame4->VScroll2->Value(), 100);
+    EXPECT_EQ(form.Frame4->HScroll1->Value(), 64);
+    form.Frame4->VScroll2->setValue(30);
+    EXPECT_EQ(form.Frame4->Picture5->top(), -30);
 
     // Zooming out until the canvas fits pulls the bars' values into the shorter range.
-    for (int i = 0; i < 5; ++i) form.Picture6->onMouseDown(2, 0, 0);
-    EXPECT_EQ(editor().Zoom, 2);
-    EXPECT_EQ(form.VScroll2->Value(), 0);
-    EXPECT_EQ(form.HScroll1->Value(), 0);
-    EXPECT_EQ(form.Picture5->top(), (385 - 201) / 2);
+    for (int i = 0; i < 5; ++i) form.Frame4->Picture6->onMouseDown(2, 0, 0);
+    EXPECT_EQ(editor().Zoom(), 2);
+    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
+    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
+    EXPECT_EQ(form.Frame4->Picture5->top(), (385 - 201) / 2);
     expectTextureShown();
 
     // Moving to another texture puts both canvas bars back at 0.
-    form.Picture6->onMouseDown(1, 0, 0);
-    form.Picture6->onMouseDown(1, 0, 0);
-    form.Picture6->onMouseDown(1, 0, 0);
-    form.VScroll2->setValue(12);
-    form.HScroll1->setValue(13);
-    form.VScroll3->setValue(1);
-    EXPECT_EQ(form.VScroll2->Value(), 0);
-    EXPECT_EQ(form.HScroll1->Value(), 0);
+    form.Frame4->Picture6->onMouseDown(1, 0, 0);
+    form.Frame4->Picture6->onMouseDown(1, 0, 0);
+    form.Frame4->Picture6->onMouseDown(1, 0, 0);
+    form.Frame4->VScroll2->setValue(12);
+    form.Frame4->HScroll1->setValue(13);
+    form.Frame4->VScroll3->setValue(1);
+    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
+    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
 }
 
 TEST_F(Editor, ZoomStopsAtSixteenAndTwoWithoutRedrawing) {
@@ -246,54 +246,54 @@ TEST_F(Editor, ZoomStopsAtSixteenAndTwoWithoutRedrawing) {
     } cases[] = {{16, 1, 16}, {2, 2, 2}, {15, 1, 16}, {3, 2, 2}, {8, 4, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " button " << c.button);
-        editor().Zoom = std::int16_t(c.from);
-        form.SelectTexture(0, editor().Zoom);
-        form.Picture5->fillBox(0, 0, 0, 0, rgb(1, 2, 3));  // a mark a redraw would cover
-        form.Picture6->onMouseDown(c.button, 5, 5);
-        EXPECT_EQ(editor().Zoom, c.to);
-        EXPECT_EQ(form.Picture5->pixel(0, 0) == rgb(1, 2, 3), c.from == c.to);
+        editor().setZoom(std::int16_t(c.from));
+        form.Frame4->SelectTexture(0, editor().Zoom());
+        form.Frame4->Picture5->fillBox(0, 0, 0, 0, rgb(1, 2, 3));  // a mark a redraw would cover
+        form.Frame4->Picture6->onMouseDown(c.button, 5, 5);
+        EXPECT_EQ(editor().Zoom(), c.to);
+        EXPECT_EQ(form.Frame4->Picture5->pixel(0, 0) == rgb(1, 2, 3), c.from == c.to);
     }
 }
 
 TEST_F(Editor, ABrushOnTheLastColumnChangesOnlyThatColumnsTexels) {
     openStandard();
-    const TextureMap before = state.document.TextureMap;
-    form.HScroll2->setValue(3);
+    const TextureMap before = state.document().TextureMap;
+    form.Frame4->HScroll2->setValue(3);
     const RgbTriple ink = editor().selectedColour();
-    form.Picture5->onMouseDown(1, over(63), over(10));
-    form.Picture5->onMouseUp(1, over(63), over(10));
+    form.Frame4->Picture5->onMouseDown(1, over(63), over(10));
+    form.Frame4->Picture5->onMouseUp(1, over(63), over(10));
 
     // Texture columns 63..65 are map columns 79..81; only 79 belongs to the texture.
     for (int y = 40; y <= 44; ++y) {
         for (int x = 78; x <= 82; ++x) {
             const bool painted = x == 79 && y >= 42 && y <= 44;
             const RgbTriple expected = painted ? ink : before(x, y);
-            EXPECT_EQ(state.document.TextureMap(x, y), expected) << x << ", " << y;
+            EXPECT_EQ(state.document().TextureMap(x, y), expected) << x << ", " << y;
             EXPECT_EQ(mapSurfacePixel(x, y), colorOf(expected)) << x << ", " << y;
         }
     }
     // The boxes are drawn whole, cut only by the surfaces' edges.
-    EXPECT_EQ(form.Picture5->pixel(252, 40), colorOf(ink));
-    EXPECT_EQ(form.Picture5->pixel(256, 51), colorOf(ink));
-    EXPECT_EQ(form.Picture5->pixel(251, 40), colorOf(before(78, 42)));
-    EXPECT_EQ(form.Picture6->pixel(63, 12), colorOf(ink));
+    EXPECT_EQ(form.Frame4->Picture5->pixel(252, 40), colorOf(ink));
+    EXPECT_EQ(form.Frame4->Picture5->pixel(256, 51), colorOf(ink));
+    EXPECT_EQ(form.Frame4->Picture5->pixel(251, 40), colorOf(before(78, 42)));
+    EXPECT_EQ(form.Frame4->Picture6->pixel(63, 12), colorOf(ink));
 }
 
 TEST_F(Editor, DraggingOffTheCanvasChangesNothingOutsideTheTexture) {
     openStandard();
-    form.HScroll2->setValue(20);
-    editor().selectedColour() = {1, 2, 3};
-    form.Picture5->onMouseDown(1, over(30), over(30));
+    form.Frame4->HScroll2->setValue(20);
+    editor().setSelectedColour({1, 2, 3});
+    form.Frame4->Picture5->onMouseDown(1, over(30), over(30));
     for (const auto& [x, y] : std::vector<std::pair<double, double>>{
              {-300, 40}, {40, -300}, {900, 40}, {40, 900}, {-5, -5}, {255, 255}, {1e6, -1e6}}) {
-        form.Picture5->onMouseMove(1, x, y);
+        form.Frame4->Picture5->onMouseMove(1, x, y);
     }
-    form.Picture5->onMouseUp(1, 0, 0);
+    form.Frame4->Picture5->onMouseUp(1, 0, 0);
     int painted = 0;
     for (int y = 0; y < 512; ++y) {
         for (int x = 0; x < 256; ++x) {
             const bool inside = rect().contains(x, y);
-            const bool changed = !(state.document.TextureMap(x, y) == patternPixel(x, y));
+            const bool changed = !(state.document().TextureMap(x, y) == patternPixel(x, y));
             ASSERT_TRUE(inside || !changed) << x << ", " << y;
             painted += changed;
         }
@@ -303,58 +303,58 @@ TEST_F(Editor, DraggingOffTheCanvasChangesNothingOutsideTheTexture) {
 
 TEST_F(Editor, PaintingFollowsThePressAndReleaseOfButtons) {
     openStandard();
-    editor().selectedColour() = {9, 9, 9};
+    editor().setSelectedColour({9, 9, 9});
     const RgbTriple ink{9, 9, 9};
-    auto painted = [&](int c, int r) { return state.document.TextureMap(16 + c, 32 + r) == ink; };
+    auto painted = [&](int c, int r) { return state.document().TextureMap(16 + c, 32 + r) == ink; };
 
     // Releasing any button ends painting, even with the left one still held.
-    form.Picture5->onMouseDown(1, over(1), over(1));
-    EXPECT_TRUE(form.Painting);
-    form.Picture5->onMouseMove(1, over(2), over(1));
-    form.Picture5->onMouseUp(4, over(2), over(1));
-    EXPECT_FALSE(form.Painting);
-    form.Picture5->onMouseMove(1, over(3), over(1));
+    form.Frame4->Picture5->onMouseDown(1, over(1), over(1));
+    EXPECT_TRUE(state.editor.Painting());
+    form.Frame4->Picture5->onMouseMove(1, over(2), over(1));
+    form.Frame4->Picture5->onMouseUp(4, over(2), over(1));
+    EXPECT_FALSE(state.editor.Painting());
+    form.Frame4->Picture5->onMouseMove(1, over(3), over(1));
     EXPECT_TRUE(painted(1, 1) && painted(2, 1));
     EXPECT_FALSE(painted(3, 1));
 
     // The middle button neither paints nor picks, but a move with only the left held then paints.
-    form.Picture5->onMouseDown(4, over(5), over(5));
-    EXPECT_TRUE(form.Painting);
+    form.Frame4->Picture5->onMouseDown(4, over(5), over(5));
+    EXPECT_TRUE(state.editor.Painting());
     EXPECT_FALSE(painted(5, 5));
     EXPECT_EQ(editor().selectedColour(), ink);
-    form.Picture5->onMouseMove(1, over(6), over(5));
+    form.Frame4->Picture5->onMouseMove(1, over(6), over(5));
     EXPECT_TRUE(painted(6, 5));
-    form.Picture5->onMouseUp(4, 0, 0);
+    form.Frame4->Picture5->onMouseUp(4, 0, 0);
 
     // A right press while the left is held picks; nothing paints while both are held; the
     // right release ends painting; the next left press paints the picked colour.
-    form.Picture5->onMouseDown(1, over(10), over(10));
-    form.Picture5->onMouseDown(2, over(20), over(20));
+    form.Frame4->Picture5->onMouseDown(1, over(10), over(10));
+    form.Frame4->Picture5->onMouseDown(2, over(20), over(20));
     const RgbTriple picked = patternPixel(16 + 20, 32 + 20);
     EXPECT_EQ(editor().selectedColour(), picked);
-    form.Picture5->onMouseMove(3, over(21), over(20));
-    EXPECT_FALSE(state.document.TextureMap(16 + 21, 32 + 20) == picked);
-    form.Picture5->onMouseUp(2, over(21), over(20));
-    EXPECT_FALSE(form.Painting);
-    form.Picture5->onMouseMove(1, over(22), over(20));
-    EXPECT_EQ(state.document.TextureMap(16 + 22, 32 + 20), patternPixel(16 + 22, 32 + 20));
-    form.Picture5->onMouseDown(1, over(30), over(30));
-    EXPECT_EQ(state.document.TextureMap(16 + 30, 32 + 30), picked);
+    form.Frame4->Picture5->onMouseMove(3, over(21), over(20));
+    EXPECT_FALSE(state.document().TextureMap(16 + 21, 32 + 20) == picked);
+    form.Frame4->Picture5->onMouseUp(2, over(21), over(20));
+    EXPECT_FALSE(state.editor.Painting());
+    form.Frame4->Picture5->onMouseMove(1, over(22), over(20));
+    EXPECT_EQ(state.document().TextureMap(16 + 22, 32 + 20), patternPixel(16 + 22, 32 + 20));
+    form.Frame4->Picture5->onMouseDown(1, over(30), over(30));
+    EXPECT_EQ(state.document().TextureMap(16 + 30, 32 + 30), picked);
 }
 
 TEST_F(Editor, APickShowsInTheCellTheSlidersAndTheLabels) {
     openStandard();
     paletteClick(1, 5, 2);
-    form.Picture5->onMouseDown(2, over(3), over(7));
+    form.Frame4->Picture5->onMouseDown(2, over(3), over(7));
     const RgbTriple picked = patternPixel(16 + 3, 32 + 7);
-    EXPECT_EQ(editor().WorkingPalette(5, 2), picked);
+    EXPECT_EQ(editor().WorkingPalette()(5, 2), picked);
     EXPECT_EQ(cellColour(5, 2), colorOf(picked));
     expectSliders(picked);
     expectLabels(picked);
     EXPECT_TRUE(outlineIs(5, 2, rgb(0, 0, 0)));
 
     // The canvas's last pixel column names the texel just right of the texture.
-    form.Picture5->onMouseDown(2, 256, over(0));
+    form.Frame4->Picture5->onMouseDown(2, 256, over(0));
     EXPECT_EQ(editor().selectedColour(), patternPixel(16 + 64, 32));
 }
 
@@ -362,32 +362,32 @@ TEST_F(Editor, APickOffTheMapLeavesTheEntry) {
     // Texture 0 touches the map's right edge and last row.
     open(fixture({placed(192, 192, 64, 64)}, 256));
     const RgbTriple before = editor().selectedColour();
-    form.Picture5->onMouseDown(2, 256, 10);
+    form.Frame4->Picture5->onMouseDown(2, 256, 10);
     EXPECT_EQ(editor().selectedColour(), before);
-    form.Picture5->onMouseDown(2, 10, 256);
+    form.Frame4->Picture5->onMouseDown(2, 10, 256);
     EXPECT_EQ(editor().selectedColour(), before);
     expectLabels(before);
-    form.Picture5->onMouseDown(2, 255, 255);
+    form.Frame4->Picture5->onMouseDown(2, 255, 255);
     EXPECT_EQ(editor().selectedColour(), patternPixel(255, 255));
 }
 
 TEST_F(Editor, PaintReachesTheMapViewAndTheSavedFile) {
     const WadFields fields = fixture(standardTextures(3), 512);
     open(fields);
-    editor().selectedColour() = {250, 5, 6};
-    form.Text9->setText("walls");  // names are never written
-    form.HScroll2->setValue(2);
-    form.Picture5->onMouseDown(1, over(0), over(0));
-    form.Picture5->onMouseUp(1, 0, 0);
+    editor().setSelectedColour({250, 5, 6});
+    form.Frame4->Text9->setText("walls");  // names are never written
+    form.Frame4->HScroll2->setValue(2);
+    form.Frame4->Picture5->onMouseDown(1, over(0), over(0));
+    form.Frame4->Picture5->onMouseUp(1, 0, 0);
 
     // Another texture and back: the preview is copied from the painted map image.
-    form.VScroll3->setValue(0);
-    form.VScroll3->setValue(-1);
-    EXPECT_EQ(form.Picture6->pixel(1, 1), rgb(250, 5, 6));
+    form.Frame4->VScroll3->setValue(0);
+    form.Frame4->VScroll3->setValue(-1);
+    EXPECT_EQ(form.Frame4->Picture6->pixel(1, 1), rgb(250, 5, 6));
     expectTextureShown();
 
     form.VWbitmap_Click();
-    EXPECT_EQ(form.Picture1->pixel(17, 33), rgb(250, 5, 6));
+    EXPECT_EQ(form.Frame3->Picture1->pixel(17, 33), rgb(250, 5, 6));
 
     dialogs.paths = {dir.file("out.wad")};
     form.SVWAD_Click();
@@ -406,13 +406,13 @@ TEST_F(Editor, PaintReachesTheMapViewAndTheSavedFile) {
 
 TEST_F(Editor, TheBrushPreviewShowsTheBrushSize) {
     openStandard();
-    form.HScroll2->setValue(5);
+    form.Frame4->HScroll2->setValue(5);
     // White box, then a 6-pixel square of value 1 from (21, 21): (49 - 5) / 2 - 1 = 21.
-    EXPECT_EQ(form.Picture4->pixel(0, 0), rgb(255, 255, 255));
-    EXPECT_EQ(form.Picture4->pixel(20, 20), rgb(255, 255, 255));
-    EXPECT_EQ(form.Picture4->pixel(21, 21), 1u);
-    EXPECT_EQ(form.Picture4->pixel(26, 26), 1u);
-    EXPECT_EQ(form.Picture4->pixel(27, 27), rgb(255, 255, 255));
+    EXPECT_EQ(form.Frame4->Picture4->pixel(0, 0), rgb(255, 255, 255));
+    EXPECT_EQ(form.Frame4->Picture4->pixel(20, 20), rgb(255, 255, 255));
+    EXPECT_EQ(form.Frame4->Picture4->pixel(21, 21), 1u);
+    EXPECT_EQ(form.Frame4->Picture4->pixel(26, 26), 1u);
+    EXPECT_EQ(form.Frame4->Picture4->pixel(27, 27), rgb(255, 255, 255));
 }
 
 TEST_F(Editor, PaletteSelectionKeepsOneWholeOutline) {
@@ -424,32 +424,32 @@ TEST_F(Editor, PaletteSelectionKeepsOneWholeOutline) {
     paletteClick(1, 3, 1);
     paletteClick(1, 4, 1);
     EXPECT_TRUE(outlineIs(4, 1, black));
-    EXPECT_EQ(form.Picture8->pixel(39, 14), black);  // the shared side
-    EXPECT_EQ(form.Picture8->pixel(29, 14), white);  // the rest of (3, 1)'s outline
-    EXPECT_EQ(form.Picture8->pixel(33, 9), white);
+    EXPECT_EQ(form.Frame4->Picture8->pixel(39, 14), black);  // the shared side
+    EXPECT_EQ(form.Frame4->Picture8->pixel(29, 14), white);  // the rest of (3, 1)'s outline
+    EXPECT_EQ(form.Frame4->Picture8->pixel(33, 9), white);
     EXPECT_TRUE(outlineIs(0, 0, white));
     expectSliders(patternPixel(4, 100));
     expectLabels(patternPixel(4, 100));
 
     // The gap line right of a cell belongs to it; the bottom pixel line reaches row 6.
-    form.Picture8->onMouseDown(1, 79, 25);
-    EXPECT_EQ(editor().SelCol, 7);
-    EXPECT_EQ(editor().SelRow, 2);
-    form.Picture8->onMouseDown(1, 125, 60);
-    EXPECT_EQ(editor().SelCol, 12);
-    EXPECT_EQ(editor().SelRow, 6);
+    form.Frame4->Picture8->onMouseDown(1, 79, 25);
+    EXPECT_EQ(editor().SelCol(), 7);
+    EXPECT_EQ(editor().SelRow(), 2);
+    form.Frame4->Picture8->onMouseDown(1, 125, 60);
+    EXPECT_EQ(editor().SelCol(), 12);
+    EXPECT_EQ(editor().SelRow(), 6);
     expectLabels({0, 0, 0});
-    form.Picture8->onMouseDown(4, 200, 20);  // the middle button does nothing
-    EXPECT_EQ(editor().SelCol, 12);
+    form.Frame4->Picture8->onMouseDown(4, 200, 20);  // the middle button does nothing
+    EXPECT_EQ(editor().SelCol(), 12);
 }
 
 TEST_F(Editor, ARightClickCopiesTheSelectedColourAndKeepsTheSelection) {
     openStandard();
     paletteClick(1, 2, 0);
     paletteClick(2, 10, 3);
-    EXPECT_EQ(editor().WorkingPalette(10, 3), patternPixel(2, 0));
+    EXPECT_EQ(editor().WorkingPalette()(10, 3), patternPixel(2, 0));
     EXPECT_EQ(cellColour(10, 3), colorOf(patternPixel(2, 0)));
-    EXPECT_EQ(editor().SelCol, 2);
+    EXPECT_EQ(editor().SelCol(), 2);
     EXPECT_TRUE(outlineIs(2, 0, rgb(0, 0, 0)));
     EXPECT_FALSE(outlineIs(10, 3, rgb(0, 0, 0)));
 }
@@ -458,42 +458,42 @@ TEST_F(Editor, ASliderMixesTheSelectedColourButNotItsLabel) {
     openStandard();
     paletteClick(1, 1, 1);
     const RgbTriple old = patternPixel(1, 100);
-    form.HScroll3->setValue(128);
-    EXPECT_EQ(editor().WorkingPalette(1, 1), (RgbTriple{128, old.G, old.B}));
+    form.Frame4->HScroll3->setValue(128);
+    EXPECT_EQ(editor().WorkingPalette()(1, 1), (RgbTriple{128, old.G, old.B}));
     EXPECT_EQ(cellColour(1, 1), rgb(128, old.G, old.B));
-    EXPECT_EQ(form.Label29->text(), QString::number(old.R));
-    form.HScroll5->setValue(3);
-    EXPECT_EQ(editor().WorkingPalette(1, 1), (RgbTriple{128, old.G, 3}));
+    EXPECT_EQ(form.Frame4->Label29->text(), QString::number(old.R));
+    form.Frame4->HScroll5->setValue(3);
+    EXPECT_EQ(editor().WorkingPalette()(1, 1), (RgbTriple{128, old.G, 3}));
 
-    form.Picture5->onMouseDown(1, over(0), over(0));
-    EXPECT_EQ(state.document.TextureMap(16, 32), (RgbTriple{128, old.G, 3}));
+    form.Frame4->Picture5->onMouseDown(1, over(0), over(0));
+    EXPECT_EQ(state.document().TextureMap(16, 32), (RgbTriple{128, old.G, 3}));
 
     paletteClick(1, 0, 0);
     paletteClick(1, 1, 1);
-    EXPECT_EQ(form.Label29->text(), "128");
+    EXPECT_EQ(form.Frame4->Label29->text(), "128");
 }
 
 TEST_F(Editor, ReopeningRefillsTheGridButKeepsRowSix) {
     openStandard();
     paletteClick(1, 3, 6);
-    form.HScroll4->setValue(77);  // a colour put into row 6
+    form.Frame4->HScroll4->setValue(77);  // a colour put into row 6
     paletteClick(1, 5, 2);
-    form.HScroll3->setValue(1);  // a colour mixed into the grid
+    form.Frame4->HScroll3->setValue(1);  // a colour mixed into the grid
     paletteClick(1, 5, 2);
-    form.VScroll3->setValue(3);
-    for (int i = 0; i < 3; ++i) form.Picture6->onMouseDown(1, 0, 0);
+    form.Frame4->VScroll3->setValue(3);
+    for (int i = 0; i < 3; ++i) form.Frame4->Picture6->onMouseDown(1, 0, 0);
 
     form.ED_TEXTURE_Click();
-    EXPECT_EQ(editor().CurrentTexture, 0);
-    EXPECT_EQ(editor().Zoom, 4);
-    EXPECT_EQ(form.VScroll3->Value(), -1);
-    EXPECT_EQ(form.VScroll2->Value(), 0);
-    EXPECT_EQ(form.HScroll1->Value(), 0);
-    EXPECT_EQ(form.Text1->text(), "0");
-    EXPECT_EQ(editor().WorkingPalette(5, 2), patternPixel(5, 200));
-    EXPECT_EQ(editor().WorkingPalette(3, 6), (RgbTriple{0, 77, 0}));
-    EXPECT_EQ(editor().SelCol, 0);
-    EXPECT_EQ(editor().SelRow, 0);
+    EXPECT_EQ(editor().CurrentTexture(), 0);
+    EXPECT_EQ(editor().Zoom(), 4);
+    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
+    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
+    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
+    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(editor().WorkingPalette()(5, 2), patternPixel(5, 200));
+    EXPECT_EQ(editor().WorkingPalette()(3, 6), (RgbTriple{0, 77, 0}));
+    EXPECT_EQ(editor().SelCol(), 0);
+    EXPECT_EQ(editor().SelRow(), 0);
     EXPECT_TRUE(outlineIs(0, 0, rgb(0, 0, 0)));
     EXPECT_TRUE(outlineIs(5, 2, rgb(255, 255, 255)));
     expectTextureShown();
@@ -501,9 +501,9 @@ TEST_F(Editor, ReopeningRefillsTheGridButKeepsRowSix) {
 
 TEST_F(Editor, ASmallMapGivesBlackSamplesBeyondItsRows) {
     open(fixture(standardTextures(3), 256));
-    EXPECT_EQ(editor().WorkingPalette(4, 2), patternPixel(4, 200));
+    EXPECT_EQ(editor().WorkingPalette()(4, 2), patternPixel(4, 200));
     for (int r = 3; r < 6; ++r) {
-        EXPECT_EQ(editor().WorkingPalette(4, r), (RgbTriple{})) << r;
+        EXPECT_EQ(editor().WorkingPalette()(4, r), (RgbTriple{})) << r;
         EXPECT_EQ(cellColour(4, r), rgb(0, 0, 0)) << r;
     }
     EXPECT_TRUE(outlineIs(0, 0, rgb(0, 0, 0)));
@@ -512,14 +512,14 @@ TEST_F(Editor, ASmallMapGivesBlackSamplesBeyondItsRows) {
 
 TEST_F(Editor, TheTextureScrollBarReachesFirstAndLastTexture) {
     openStandard(10);
-    form.VScroll3->setValue(8);
-    EXPECT_EQ(editor().CurrentTexture, 9);
-    EXPECT_EQ(form.Text1->text(), "9");
+    form.Frame4->VScroll3->setValue(8);
+    EXPECT_EQ(editor().CurrentTexture(), 9);
+    EXPECT_EQ(form.Frame4->Text1->text(), "9");
     EXPECT_EQ(recordFields()[0], "90");
     expectTextureShown();
-    form.VScroll3->setValue(-1);
-    EXPECT_EQ(editor().CurrentTexture, 0);
-    EXPECT_EQ(form.Text1->text(), "0");
+    form.Frame4->VScroll3->setValue(-1);
+    EXPECT_EQ(editor().CurrentTexture(), 0);
+    EXPECT_EQ(form.Frame4->Text1->text(), "0");
 }
 
 TEST_F(Editor, TheTextureButtonReadsTheLeadingNumber) {
@@ -535,92 +535,92 @@ TEST_F(Editor, TheTextureButtonReadsTheLeadingNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        form.VScroll3->setValue(4);  // texture 5
-        form.VScroll2->setValue(-20);
+        form.Frame4->VScroll3->setValue(4);  // texture 5
+        form.Frame4->VScroll2->setValue(-20);
         const auto fields = recordFields();
         selectTexture(c.typed);
         const int expected = c.texture < 0 ? 5 : c.texture;
-        EXPECT_EQ(editor().CurrentTexture, expected);
-        EXPECT_EQ(form.VScroll3->Value(), expected - 1);
-        EXPECT_EQ(form.Text1->text(), c.shown);
+        EXPECT_EQ(editor().CurrentTexture(), expected);
+        EXPECT_EQ(form.Frame4->VScroll3->Value(), expected - 1);
+        EXPECT_EQ(form.Frame4->Text1->text(), c.shown);
         if (c.texture < 0) {
             EXPECT_EQ(recordFields(), fields);
-            EXPECT_EQ(form.VScroll2->Value(), -20);
+            EXPECT_EQ(form.Frame4->VScroll2->Value(), -20);
         } else {
-            EXPECT_EQ(rect(), ComputeTextureRect(state.document.Textures[std::size_t(expected)]));
-            EXPECT_EQ(form.VScroll2->Value(), 0);
+            EXPECT_EQ(rect(), ComputeTextureRect(state.document().Textures[std::size_t(expected)]));
+            EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
         }
     }
 }
 
 TEST_F(Editor, UpdateStoresWhatFitsAndKeepsTheTypedTexts) {
     openStandard(3);
-    const TextureRecord original = state.document.Textures[0];
+    const TextureRecord original = state.document().Textures[0];
     auto type = [&](std::vector<QString> texts) {
-        toolkit::TextField* fields[] = {form.Text2, form.Text3, form.Text4, form.Text5,
-                                        form.Text6, form.Text7, form.Text8};
+        toolkit::TextField* fields[] = {form.Frame4->Text2, form.Frame4->Text3, form.Frame4->Text4, form.Frame4->Text5,
+                                        form.Frame4->Text6, form.Frame4->Text7, form.Frame4->Text8};
         for (int i = 0; i < 7; ++i) fields[i]->setText(texts[std::size_t(i)]);
-        form.Command3->click();
+        form.Frame4->Command3->click();
     };
 
     type({"", "", "", "", "", "", ""});
-    EXPECT_EQ(state.document.Textures[0], original);
+    EXPECT_EQ(state.document().Textures[0], original);
 
     type({"abc", "7.6", "-2", "254", "3.5", "", "2.5"});
-    EXPECT_EQ(state.document.Textures[0], (TextureRecord{0, 8, -2, 254, 4, 255, 2}));
+    EXPECT_EQ(state.document().Textures[0], (TextureRecord{0, 8, -2, 254, 4, 255, 2}));
     EXPECT_EQ(recordFields(), (std::vector<QString>{"abc", "7.6", "-2", "254", "3.5", "", "2.5"}));
     // FlipX 254 is not set: XCoord 0 is the right column of a 5-wide texture.
     EXPECT_EQ(rect(), (TextureRect{-4, 8 - 512, 5, 3}));
 
     // Values that do not fit leave their fields unchanged.
     type({"256", "-1", "40000", "255", "255.5", "-0.4", "1e3"});
-    EXPECT_EQ(state.document.Textures[0], (TextureRecord{0, 8, -2, 255, 4, 0, 2}));
+    EXPECT_EQ(state.document().Textures[0], (TextureRecord{0, 8, -2, 255, 4, 0, 2}));
     type({"", "", "-32768", "", "", "", ""});
-    EXPECT_EQ(state.document.Textures[0].TileRef, -32768);
+    EXPECT_EQ(state.document().Textures[0].TileRef, -32768);
 
     type({"20", "30", "0", "255", "9", "255", "9"});
     EXPECT_EQ(rect(), (TextureRect{20, 30, 10, 10}));
-    EXPECT_EQ(editor().CurrentTexture, 0);
+    EXPECT_EQ(editor().CurrentTexture(), 0);
     expectTextureShown();
 }
 
 TEST_F(Editor, NamesStayWithTheirTextureInMemoryOnly) {
     openStandard(3);
-    form.Text9->setText("stone");
-    form.Text10->setText("wall");
-    form.VScroll3->setValue(0);
-    EXPECT_EQ(form.Text9->text(), "");
-    form.Text9->setText("wood");
-    form.VScroll3->setValue(-1);
-    EXPECT_EQ(form.Text9->text(), "stone");
-    EXPECT_EQ(form.Text10->text(), "wall");
+    form.Frame4->Text9->setText("stone");
+    form.Frame4->Text10->setText("wall");
+    form.Frame4->VScroll3->setValue(0);
+    EXPECT_EQ(form.Frame4->Text9->text(), "");
+    form.Frame4->Text9->setText("wood");
+    form.Frame4->VScroll3->setValue(-1);
+    EXPECT_EQ(form.Frame4->Text9->text(), "stone");
+    EXPECT_EQ(form.Frame4->Text10->text(), "wall");
     selectTexture("1");
-    EXPECT_EQ(form.Text9->text(), "wood");
-    EXPECT_EQ(state.document.TextureNames[0], (TextureName{"stone", "wall"}));
+    EXPECT_EQ(form.Frame4->Text9->text(), "wood");
+    EXPECT_EQ(state.document().TextureNames[0], (TextureName{"stone", "wall"}));
 
     // "Update" leaves the names alone; a new load empties them, even at texture 0.
-    form.VScroll3->setValue(-1);
-    form.Command3->click();
-    EXPECT_EQ(state.document.TextureNames[0].Group, "stone");
+    form.Frame4->VScroll3->setValue(-1);
+    form.Frame4->Command3->click();
+    EXPECT_EQ(state.document().TextureNames[0].Group, "stone");
     load(fixture({placed(1, 2, 3, 4)}, 256), "other.wad");
     form.ED_TEXTURE_Click();
-    EXPECT_EQ(form.Text9->text(), "");
-    EXPECT_EQ(form.Text10->text(), "");
+    EXPECT_EQ(form.Frame4->Text9->text(), "");
+    EXPECT_EQ(form.Frame4->Text10->text(), "");
     EXPECT_EQ(recordFields(), (std::vector<QString>{"1", "2", "0", "255", "2", "255", "3"}));
-    EXPECT_EQ(state.document.TextureNames, std::vector<TextureName>(1));
+    EXPECT_EQ(state.document().TextureNames, std::vector<TextureName>(1));
 }
 
 TEST_F(Editor, OneTextureSpansTheBarFromMinusOneToMinusOne) {
     open(fixture({placed(0, 0, 8, 8)}, 256));
-    EXPECT_EQ(form.VScroll3->Min(), -1);
-    EXPECT_EQ(form.VScroll3->Max(), -1);
-    EXPECT_EQ(form.VScroll3->Value(), -1);
-    EXPECT_EQ(editor().CurrentTexture, 0);
+    EXPECT_EQ(form.Frame4->VScroll3->Min(), -1);
+    EXPECT_EQ(form.Frame4->VScroll3->Max(), -1);
+    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
+    EXPECT_EQ(editor().CurrentTexture(), 0);
     selectTexture("1");
-    EXPECT_EQ(editor().CurrentTexture, 0);
-    EXPECT_EQ(form.Text1->text(), "1");
+    EXPECT_EQ(editor().CurrentTexture(), 0);
+    EXPECT_EQ(form.Frame4->Text1->text(), "1");
     selectTexture("0.4");
-    EXPECT_EQ(form.Text1->text(), "0");
+    EXPECT_EQ(form.Frame4->Text1->text(), "0");
 }
 
 TEST_F(Editor, TexturesOffTheMapShowWhatLiesOnItAndPaintNothingElse) {
@@ -629,25 +629,25 @@ TEST_F(Editor, TexturesOffTheMapShowWhatLiesOnItAndPaintNothingElse) {
                   {250, 250, 0, 255, 15, 255, 15}},  // past the right edge and the last row
                  256));
     EXPECT_EQ(rect(), (TextureRect{-3, 0, 6, 4}));
-    const Color background = form.Picture6->backColor();
-    EXPECT_EQ(form.Picture6->pixel(0, 0), background);
-    EXPECT_EQ(form.Picture6->pixel(3, 0), colorOf(patternPixel(0, 0)));
-    EXPECT_EQ(form.Picture5->pixel(4 * 3, 0), colorOf(patternPixel(0, 0)));
+    const Color background = form.Frame4->Picture6->backColor();
+    EXPECT_EQ(form.Frame4->Picture6->pixel(0, 0), background);
+    EXPECT_EQ(form.Frame4->Picture6->pixel(3, 0), colorOf(patternPixel(0, 0)));
+    EXPECT_EQ(form.Frame4->Picture5->pixel(4 * 3, 0), colorOf(patternPixel(0, 0)));
 
-    const TextureMap before = state.document.TextureMap;
-    form.HScroll2->setValue(20);
-    editor().selectedColour() = {1, 2, 3};
+    const TextureMap before = state.document().TextureMap;
+    form.Frame4->HScroll2->setValue(20);
+    editor().setSelectedColour({1, 2, 3});
     for (const char* texture : {"0", "1", "2"}) {
         selectTexture(texture);
-        form.Picture5->onMouseDown(1, 0, 0);
-        form.Picture5->onMouseMove(1, over(4), over(4));
-        form.Picture5->onMouseUp(1, 0, 0);
-        form.Picture5->onMouseDown(2, over(15), over(15));
+        form.Frame4->Picture5->onMouseDown(1, 0, 0);
+        form.Frame4->Picture5->onMouseMove(1, over(4), over(4));
+        form.Frame4->Picture5->onMouseUp(1, 0, 0);
+        form.Frame4->Picture5->onMouseDown(2, over(15), over(15));
     }
     int changed = 0;
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            if (state.document.TextureMap(x, y) == before(x, y)) continue;
+            if (state.document().TextureMap(x, y) == before(x, y)) continue;
             ++changed;
             const bool inTexture0 = x < 3 && y < 4;
             const bool inTexture2 = x >= 250 && y >= 250;
@@ -665,36 +665,36 @@ TEST_F(Editor, ABitmapOfFewerRowsLeavesTheTextureOffTheMap) {
     ASSERT_TRUE(small.save(QString::fromStdString(dir.file("small.bmp")), "BMP"));
     dialogs.paths = {dir.file("small.bmp")};
     form.LDBITMAP_Click();  // the editor stays open on texture 0, rows 32 to 95
-    ASSERT_EQ(state.document.TextureMap.rows(), 16);
+    ASSERT_EQ(state.document().TextureMap.rows(), 16);
     ASSERT_FALSE(form.Frame4->isHidden());
 
-    const TextureMap before = state.document.TextureMap;
+    const TextureMap before = state.document().TextureMap;
     const RgbTriple selected = editor().selectedColour();
-    form.Picture5->onMouseDown(1, over(2), over(2));
-    form.Picture5->onMouseUp(1, 0, 0);
-    form.Picture5->onMouseDown(2, over(3), over(3));
-    EXPECT_EQ(state.document.TextureMap, before);
+    form.Frame4->Picture5->onMouseDown(1, over(2), over(2));
+    form.Frame4->Picture5->onMouseUp(1, 0, 0);
+    form.Frame4->Picture5->onMouseDown(2, over(3), over(3));
+    EXPECT_EQ(state.document().TextureMap, before);
     EXPECT_EQ(editor().selectedColour(), selected);
 
-    form.Command3->click();  // redraws from the new map: nothing of it lies in the texture
-    EXPECT_EQ(form.Picture6->pixel(5, 5), form.Picture6->backColor());
+    form.Frame4->Command3->click();  // redraws from the new map: nothing of it lies in the texture
+    EXPECT_EQ(form.Frame4->Picture6->pixel(5, 5), form.Frame4->Picture6->backColor());
 }
 
 TEST_F(Editor, MoreTexturesThanTheIndexReachesStopAtTheLastReachable) {
     std::vector<TextureRecord> textures(40000, placed(0, 0, 4, 4));
     textures[32767] = placed(8, 8, 2, 2);
     open(fixture(std::move(textures), 256));
-    EXPECT_EQ(form.VScroll3->Max(), 32766);
-    form.VScroll3->setValue(32766);
-    EXPECT_EQ(editor().CurrentTexture, 32767);
+    EXPECT_EQ(form.Frame4->VScroll3->Max(), 32766);
+    form.Frame4->VScroll3->setValue(32766);
+    EXPECT_EQ(editor().CurrentTexture(), 32767);
     EXPECT_EQ(rect(), (TextureRect{8, 8, 2, 2}));
-    EXPECT_EQ(form.Text1->text(), "32767");
+    EXPECT_EQ(form.Frame4->Text1->text(), "32767");
     selectTexture("32768");
-    EXPECT_EQ(editor().CurrentTexture, 32767);
-    EXPECT_EQ(form.Text1->text(), "32768");
+    EXPECT_EQ(editor().CurrentTexture(), 32767);
+    EXPECT_EQ(form.Frame4->Text1->text(), "32768");
     selectTexture("5");
-    EXPECT_EQ(editor().CurrentTexture, 5);
-    EXPECT_EQ(form.VScroll3->Value(), 4);
+    EXPECT_EQ(editor().CurrentTexture(), 5);
+    EXPECT_EQ(form.Frame4->VScroll3->Value(), 4);
 }
 
 }  // namespace

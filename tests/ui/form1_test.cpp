@@ -34,7 +34,9 @@ protected:
     }
     void loadDocument(const testing::Bytes& wad, const TempDir& dir) {
         testing::writeFile(dir.file("in.wad"), wad);
-        ASSERT_TRUE(readWadFile(dir.file("in.wad"), state.document, WadReadScope::Whole).isDone());
+        WadDocument document;
+        ASSERT_TRUE(readWadFile(dir.file("in.wad"), document, WadReadScope::Whole).isDone());
+        state.map.replaceDocument(std::move(document));
     }
     // As a command that shows a loaded WAD leaves the window.
     void showMapView() {
@@ -55,7 +57,7 @@ TEST_F(Form1Test, StartsCentredWithNoPanelAndOnlyTheStartCommands) {
     const QRect outer = form.frameGeometry();
     EXPECT_EQ(outer.left(), int(std::nearbyint((screen.width() - outer.width()) / 2.0)));
     EXPECT_EQ(outer.top(), int(std::nearbyint((screen.height() - outer.height()) / 2.0)));
-    for (QGroupBox* panel : {form.Frame1, form.Frame2, form.Frame3, form.Frame4})
+    for (QGroupBox* panel : form.panels())
         EXPECT_TRUE(panel->isHidden()) << panel->title().toStdString();
     for (QAction* on : {form.XTIMAGE, form.IMIMAGE, form.LDWAD, form.EXIT})
         EXPECT_TRUE(on->isEnabled()) << on->text().toStdString();
@@ -137,14 +139,15 @@ class ShowWadInfoCase : public Form1Test, public ::testing::WithParamInterface<W
 
 TEST_P(ShowWadInfoCase, FillsTheInformationLabels) {
     const WadInfoCase& c = GetParam();
-    state.document.WadVersion = c.version;
-    state.document.NumTextures = c.numTextures;
-    state.document.MapBytes = c.mapBytes;
-    form.ShowWadInfo();
+    WadDocument document;
+    document.WadVersion = c.version;
+    document.NumTextures = c.numTextures;
+    document.MapBytes = c.mapBytes;
+    form.Frame3->showWadInfo(document);
     QStringList expected = c.labels;
     expected[3].replace('.', QLocale::system().decimalPoint());
-    EXPECT_EQ((QStringList{form.Label21->text(), form.Label22->text(), form.Label23->text(),
-                           form.Label24->text(), form.Label25->text()}),
+    EXPECT_EQ((QStringList{form.Frame3->Label21->text(), form.Frame3->Label22->text(), form.Frame3->Label23->text(),
+                           form.Frame3->Label24->text(), form.Frame3->Label25->text()}),
               expected);
 }
 
@@ -211,40 +214,40 @@ TEST_F(Form1Test, ExitAndTheCloseButtonEndTheProgramWithoutAsking) {
 }
 
 TEST_F(Form1Test, LayoutSpotChecks) {
-    for (QGroupBox* panel : {form.Frame1, form.Frame2, form.Frame3, form.Frame4}) {
+    for (QGroupBox* panel : form.panels()) {
         EXPECT_EQ(panel->geometry(), QRect(8, 8, 777, 537)) << panel->title().toStdString();
         EXPECT_EQ(panel->parentWidget(), form.centralWidget());
     }
     EXPECT_EQ(form.Frame4->title(), "Texture Editor");
 
     // The canvas viewport and the canvas inside its border.
-    EXPECT_EQ(form.Picture3->parentWidget(), form.Picture7->client());
-    EXPECT_EQ(form.Picture3->geometry(), QRect(192, 24, 545, 385));
-    EXPECT_EQ(QSize(form.Picture3->innerWidth(), form.Picture3->innerHeight()), QSize(541, 381));
-    EXPECT_EQ(form.Picture5->parentWidget(), form.Picture3->client());
-    EXPECT_EQ(form.Picture5->geometry(), QRect(0, 0, 320, 320));
-    EXPECT_EQ(form.Picture5->pixel(100, 100), rgb(255, 255, 255));
+    EXPECT_EQ(form.Frame4->Picture3->parentWidget(), form.Frame4->Picture7->client());
+    EXPECT_EQ(form.Frame4->Picture3->geometry(), QRect(192, 24, 545, 385));
+    EXPECT_EQ(QSize(form.Frame4->Picture3->innerWidth(), form.Frame4->Picture3->innerHeight()), QSize(541, 381));
+    EXPECT_EQ(form.Frame4->Picture5->parentWidget(), form.Frame4->Picture3->client());
+    EXPECT_EQ(form.Frame4->Picture5->geometry(), QRect(0, 0, 320, 320));
+    EXPECT_EQ(form.Frame4->Picture5->pixel(100, 100), rgb(255, 255, 255));
     // The map view: 256 pixels wide inside its flat border.
-    EXPECT_EQ(form.Picture1->parentWidget(), form.Picture2->client());
-    EXPECT_EQ(form.Picture1->innerWidth(), 256);
-    EXPECT_EQ(form.Picture8->geometry(), QRect(8, 16, 473, 65));
-    EXPECT_EQ(QSize(form.Picture8->innerWidth(), form.Picture8->innerHeight()), QSize(469, 61));
-    EXPECT_EQ(form.Text1->geometry(), QRect(96, 8, 41, 27));
-    EXPECT_EQ(form.Text9->text(), "Text9");
-    EXPECT_EQ(form.Command1->geometry(), QRect(336, 312, 89, 33));
-    EXPECT_EQ(form.Label21->text(), "Label21");
-    EXPECT_EQ(form.Label21->parentWidget(), form.Frame5);
+    EXPECT_EQ(form.Frame3->Picture1->parentWidget(), form.Frame3->Picture2->client());
+    EXPECT_EQ(form.Frame3->Picture1->innerWidth(), 256);
+    EXPECT_EQ(form.Frame4->Picture8->geometry(), QRect(8, 16, 473, 65));
+    EXPECT_EQ(QSize(form.Frame4->Picture8->innerWidth(), form.Frame4->Picture8->innerHeight()), QSize(469, 61));
+    EXPECT_EQ(form.Frame4->Text1->geometry(), QRect(96, 8, 41, 27));
+    EXPECT_EQ(form.Frame4->Text9->text(), "Text9");
+    EXPECT_EQ(form.Frame2->Command1->geometry(), QRect(336, 312, 89, 33));
+    EXPECT_EQ(form.Frame3->Label21->text(), "Label21");
+    EXPECT_EQ(form.Frame3->Label21->parentWidget(), form.Frame3->Frame5);
 
     struct Bar {
         toolkit::ScrollBar* bar;
         QRect geometry;
         int min, max, largeChange, value;
     };
-    for (const Bar& b : {Bar{form.VScroll1, QRect(312, 24, 17, 500), 0, 200, 256, 0},
-                         Bar{form.VScroll3, QRect(48, 208, 17, 65), -1, 32767, 1, 0},
-                         Bar{form.HScroll2, QRect(72, 392, 49, 17), 1, 20, 1, 1},
-                         Bar{form.HScroll1, QRect(192, 408, 545, 17), 0, 32767, 64, 0},
-                         Bar{form.HScroll5, QRect(488, 64, 217, 17), 0, 255, 5, 0}}) {
+    for (const Bar& b : {Bar{form.Frame3->VScroll1, QRect(312, 24, 17, 500), 0, 200, 256, 0},
+                         Bar{form.Frame4->VScroll3, QRect(48, 208, 17, 65), -1, 32767, 1, 0},
+                         Bar{form.Frame4->HScroll2, QRect(72, 392, 49, 17), 1, 20, 1, 1},
+                         Bar{form.Frame4->HScroll1, QRect(192, 408, 545, 17), 0, 32767, 64, 0},
+                         Bar{form.Frame4->HScroll5, QRect(488, 64, 217, 17), 0, 255, 5, 0}}) {
         const std::string name = b.bar->accessibleName().toStdString();
         EXPECT_EQ(b.bar->geometry(), b.geometry) << name;
         EXPECT_EQ(b.bar->Min(), b.min) << name;
@@ -256,20 +259,20 @@ TEST_F(Form1Test, LayoutSpotChecks) {
 }
 
 TEST_F(Form1Test, HelpTextsAndStyledLabelsAsLaidOut) {
-    EXPECT_TRUE(form.Label1->text().startsWith("Using a Package such as PaintShopPro"));
-    EXPECT_TRUE(form.Label1->text().contains("RGB for this type of operation.  There is no"));
-    EXPECT_TRUE(form.Label1->text().contains("RAW data extractions \\ imports can only"));
+    EXPECT_TRUE(form.Frame1->Label1->text().startsWith("Using a Package such as PaintShopPro"));
+    EXPECT_TRUE(form.Frame1->Label1->text().contains("RGB for this type of operation.  There is no"));
+    EXPECT_TRUE(form.Frame1->Label1->text().contains("RAW data extractions \\ imports can only"));
     EXPECT_TRUE(
-        form.Label12->text().endsWith("use one of the more advanced features of this "
+        form.Frame2->Label12->text().endsWith("use one of the more advanced features of this "
                                       "utility."));
-    EXPECT_EQ(form.Label1->text().count("  "), 6);
-    EXPECT_EQ(form.Label12->text().count("  "), 5);
-    EXPECT_TRUE(form.Label1->wordWrap());
-    EXPECT_TRUE(form.Label11->font().bold());
-    EXPECT_DOUBLE_EQ(form.Label11->font().pointSizeF(), 9.75);
-    EXPECT_TRUE(form.Label2->font().underline());
-    EXPECT_DOUBLE_EQ(form.Label13->font().pointSizeF(), 12);
-    EXPECT_EQ(form.Label13->palette().color(QPalette::WindowText),
+    EXPECT_EQ(form.Frame1->Label1->text().count("  "), 6);
+    EXPECT_EQ(form.Frame2->Label12->text().count("  "), 5);
+    EXPECT_TRUE(form.Frame1->Label1->wordWrap());
+    EXPECT_TRUE(form.Frame1->Label11->font().bold());
+    EXPECT_DOUBLE_EQ(form.Frame1->Label11->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(form.Frame1->Label2->font().underline());
+    EXPECT_DOUBLE_EQ(form.Frame2->Label13->font().pointSizeF(), 12);
+    EXPECT_EQ(form.Frame2->Label13->palette().color(QPalette::WindowText),
               form.palette().color(QPalette::Highlight));
 }
 
@@ -279,7 +282,7 @@ TEST_F(Form1Test, CursorsAreThirtyTwoPixelsWithTheirHotSpotsOnThePicture) {
         QPoint hotSpot;
     };
     for (const Case& c :
-         {Case{form.Picture5, {0, 0}}, Case{form.Picture6, {9, 8}}, Case{form.Picture8, {0, 31}}}) {
+         {Case{form.Frame4->Picture5, {0, 0}}, Case{form.Frame4->Picture6, {9, 8}}, Case{form.Frame4->Picture8, {0, 31}}}) {
         const QCursor cursor = c.surface->cursor();
         const QString name = c.surface->accessibleName();
         EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << name.toStdString();
@@ -296,21 +299,21 @@ TEST_F(Form1Test, ControlsHaveAccessibleNames) {
         return face ? face->text(QAccessible::Name) : QString();
     };
     const std::pair<QObject*, const char*> expected[] = {
-        {form.Picture1, "Map view"},
-        {form.Picture5, "Zoomed canvas"},
-        {form.Picture6, "Texture preview"},
-        {form.Picture4, "Brush size preview"},
-        {form.Picture8, "Working palette"},
-        {form.VScroll1->bar(), "Map scroll bar"},
-        {form.VScroll3->bar(), "Texture scroll bar"},
-        {form.HScroll3->bar(), "Red slider"},
-        {form.Text1, "Texture number"},
-        {form.Text9, "Texture group"},
-        {form.Command1, "Continue"},
-        {form.Command2, "Texture :"},
+        {form.Frame3->Picture1, "Map view"},
+        {form.Frame4->Picture5, "Zoomed canvas"},
+        {form.Frame4->Picture6, "Texture preview"},
+        {form.Frame4->Picture4, "Brush size preview"},
+        {form.Frame4->Picture8, "Working palette"},
+        {form.Frame3->VScroll1->bar(), "Map scroll bar"},
+        {form.Frame4->VScroll3->bar(), "Texture scroll bar"},
+        {form.Frame4->HScroll3->bar(), "Red slider"},
+        {form.Frame4->Text1, "Texture number"},
+        {form.Frame4->Text9, "Texture group"},
+        {form.Frame2->Command1, "Continue"},
+        {form.Frame4->Command2, "Texture :"},
         {form.Frame3, "Loaded Wad Images"},
-        {form.Label19, "File Version:"},
-        {form.Label11, "EXPORT OPERATION COMPLETED SUCCESSFULY"},
+        {form.Frame3->Label19, "File Version:"},
+        {form.Frame1->Label11, "EXPORT OPERATION COMPLETED SUCCESSFULY"},
     };
     for (const auto& [object, text] : expected) EXPECT_EQ(name(object), text);
 }

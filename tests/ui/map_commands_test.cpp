@@ -44,11 +44,11 @@ protected:
     }
     // Whether the map view shows exactly the document's map.
     bool viewShowsTheMap() const {
-        const TextureMap& map = state.document.TextureMap;
+        const TextureMap& map = state.document().TextureMap;
         for (int y = 0; y < map.rows(); y += std::max(1, map.rows() / 37)) {
             for (int x = 0; x < 256; x += 5) {
                 const RgbTriple p = map(x, y);
-                if (form.Picture1->pixel(x, y) != rgb(p.R, p.G, p.B)) return false;
+                if (form.Frame3->Picture1->pixel(x, y) != rgb(p.R, p.G, p.B)) return false;
             }
         }
         return true;
@@ -65,32 +65,32 @@ TEST_F(MapCommands, LoadShowsTheWholeMapAndEnablesTheDocumentCommands) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(form.Frame3->isHidden());
     EXPECT_TRUE(documentCommandsEnabled());
-    EXPECT_EQ(form.Label22->text(), "3");
-    EXPECT_EQ(form.Label24->text(), "300");
-    EXPECT_EQ(form.Picture1->outerHeight(), 302);
+    EXPECT_EQ(form.Frame3->Label22->text(), "3");
+    EXPECT_EQ(form.Frame3->Label24->text(), "300");
+    EXPECT_EQ(form.Frame3->Picture1->outerHeight(), 302);
     EXPECT_TRUE(viewShowsTheMap());
 }
 
 TEST_F(MapCommands, ACancelledLoadShowsTheMessageAndLeavesTheEmptyState) {
     load(wad("a.wad", 256));
-    const WadDocument before = state.document;
+    const WadDocument before = state.document();
     load("");
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error - File not Loaded"});
     EXPECT_TRUE(form.Frame3->isHidden());
     EXPECT_FALSE(documentCommandsEnabled());
-    EXPECT_EQ(state.document, before);
+    EXPECT_EQ(state.document(), before);
 }
 
 TEST_F(MapCommands, ADamagedWadIsReportedWithItsReasonAndChangesNothing) {
     load(wad("a.wad", 256));
-    const WadDocument before = state.document;
+    const WadDocument before = state.document();
     const std::string damaged = dir.file("damaged.wad");
     testing::writeFile(damaged, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     load(damaged);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].rfind("Error - File not Loaded\n\n" + damaged + "\n", 0), 0u);
     EXPECT_FALSE(documentCommandsEnabled());
-    EXPECT_EQ(state.document, before);
+    EXPECT_EQ(state.document(), before);
 }
 
 TEST_F(MapCommands, AMissingTemplateIsReportedAndLeavesTheEmptyState) {
@@ -108,17 +108,17 @@ TEST_F(MapCommands, AMissingTemplateIsReportedAndLeavesTheEmptyState) {
 TEST_F(MapCommands, ViewBitmapShowsPixelsPaintedIntoTheMapSurface) {
     load(wad("a.wad", 256));
     form.Frame3->hide();
-    state.gdi.SetPixel(state.mapImage.MapSurface(), 10, 20, rgb(1, 2, 3));
-    EXPECT_NE(form.Picture1->pixel(10, 20), rgb(1, 2, 3));
+    state.gdi.SetPixel(state.map.MapSurface(), 10, 20, rgb(1, 2, 3));
+    EXPECT_NE(form.Frame3->Picture1->pixel(10, 20), rgb(1, 2, 3));
     form.VWbitmap_Click();
-    EXPECT_EQ(form.Picture1->pixel(10, 20), rgb(1, 2, 3));
+    EXPECT_EQ(form.Frame3->Picture1->pixel(10, 20), rgb(1, 2, 3));
     EXPECT_FALSE(form.Frame3->isHidden());
     EXPECT_TRUE(documentCommandsEnabled());
 }
 
 TEST_F(MapCommands, SaveAsBitmapThenLoadBitmapGivesTheSameMap) {
     load(wad("a.wad", 300, 1));
-    const TextureMap saved = state.document.TextureMap;
+    const TextureMap saved = state.document().TextureMap;
     dialogs.paths = {dir.file("map.bmp")};
     form.SVBITMAP_Click();
     ASSERT_TRUE(dialogs.messages.empty());
@@ -129,16 +129,16 @@ TEST_F(MapCommands, SaveAsBitmapThenLoadBitmapGivesTheSameMap) {
     form.LDBITMAP_Click();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.requests.back().title, "load Bitmap");
-    EXPECT_EQ(state.document.MapBytes, 300 * 768);
-    EXPECT_EQ(state.document.TextureMap, saved);
-    EXPECT_EQ(form.Picture1->outerHeight(), 302);
+    EXPECT_EQ(state.document().MapBytes, 300 * 768);
+    EXPECT_EQ(state.document().TextureMap, saved);
+    EXPECT_EQ(form.Frame3->Picture1->outerHeight(), 302);
     EXPECT_TRUE(viewShowsTheMap());
-    EXPECT_EQ(form.Label24->text(), "600");  // the labels keep the loaded WAD's numbers
+    EXPECT_EQ(form.Frame3->Label24->text(), "600");  // the labels keep the loaded WAD's numbers
 }
 
 TEST_F(MapCommands, RefusedBitmapsChangeNothingAndACancelSaysNothing) {
     load(wad("a.wad", 256));
-    const WadDocument before = state.document;
+    const WadDocument before = state.document();
     QImage wide(300, 4, QImage::Format_RGB888);
     wide.fill(Qt::red);
     ASSERT_TRUE(wide.save(QString::fromStdString(dir.file("wide.bmp")), "BMP"));
@@ -153,7 +153,7 @@ TEST_F(MapCommands, RefusedBitmapsChangeNothingAndACancelSaysNothing) {
     EXPECT_EQ(dialogs.messages[1].rfind("Error - File not Loaded\n\n", 0), 0u);
     form.LDBITMAP_Click();  // cancelled
     EXPECT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(state.document, before);
+    EXPECT_EQ(state.document(), before);
     EXPECT_TRUE(viewShowsTheMap());
 }
 
@@ -175,12 +175,12 @@ TEST_F(MapCommands, TheScrollRangeFollowsTheMapAndMovesTheView) {
     for (const Case c : {Case{300, -212}, Case{512, 0}, Case{600, 88}}) {
         SCOPED_TRACE(c.rows);
         load(wad("m.wad", c.rows));
-        EXPECT_EQ(form.VScroll1->Max(), c.maximum);
+        EXPECT_EQ(form.Frame3->VScroll1->Max(), c.maximum);
         if (c.maximum != 0) {
-            form.VScroll1->setValue(std::int16_t(c.maximum));
-            EXPECT_EQ(form.Picture1->top(), -c.maximum);
-            form.VScroll1->setValue(0);
-            EXPECT_EQ(form.Picture1->top(), 0);
+            form.Frame3->VScroll1->setValue(std::int16_t(c.maximum));
+            EXPECT_EQ(form.Frame3->Picture1->top(), -c.maximum);
+            form.Frame3->VScroll1->setValue(0);
+            EXPECT_EQ(form.Frame3->Picture1->top(), 0);
         }
     }
 }

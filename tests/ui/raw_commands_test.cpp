@@ -23,7 +23,7 @@ protected:
     RawCommands() : form(state, dialogs) { form.Form_Load(); }
 
     bool anyPanelShown() const {
-        for (QGroupBox* panel : {form.Frame1, form.Frame2, form.Frame3, form.Frame4})
+        for (QGroupBox* panel : form.panels())
             if (!panel->isHidden()) return true;
         return false;
     }
@@ -51,8 +51,8 @@ TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(form.Frame1->isHidden());
     EXPECT_TRUE(form.Frame3->isHidden());
-    EXPECT_EQ(form.Label9->text().toStdString(), city);
-    EXPECT_EQ(form.Label3->text(), "256");
+    EXPECT_EQ(form.Frame1->Label9->text().toStdString(), city);
+    EXPECT_EQ(form.Frame1->Label3->text(), "256");
     EXPECT_FALSE(documentCommandsEnabled());
     EXPECT_TRUE(testing::fileExists(city + ".raw"));
     EXPECT_TRUE(testing::fileExists(city + ".dat"));
