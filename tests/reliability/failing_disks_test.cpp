@@ -24,7 +24,7 @@
 #include "imaging/bitmap_file.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
-#include "support/scripted_dialogs.h"
+#include "support/program.h"
 #include "ui/form1.h"
 
 namespace vellumor {
@@ -63,9 +63,8 @@ Bytes noteBytes(std::int32_t numTextures, std::int32_t mapBytes) {
 }
 
 // The window with a WAD loaded, and the folder the commands write into.
-struct Scene {
-    Scene() : form(state, dialogs) {
-        form.Form_Load();
+struct Scene : testing::Program {
+    Scene() {
         fs::permissions(dir.path(), fs::perms(0755));
         fs::create_directory(folder);
         fs::permissions(folder, fs::perms(0755));
@@ -79,9 +78,6 @@ struct Scene {
     TempDir home;
     TempDir dir;
     const std::string folder = dir.file("files");
-    ProgramState state;
-    ScriptedDialogs dialogs;
-    Form1 form;
 };
 
 struct Command {

@@ -11,6 +11,7 @@
 
 #include "document/wad_file.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/scripted_dialogs.h"
 #include "ui/form1.h"
 
@@ -59,10 +60,8 @@ std::vector<TextureRecord> standardTextures(int count) {
     return textures;
 }
 
-class Editor : public ::testing::Test {
+class Editor : public ::testing::Test, public testing::Program {
 protected:
-    Editor() : form(state, dialogs) { form.Form_Load(); }
-
     void load(const WadFields& fields, const std::string& name = "in.wad") {
         testing::writeFile(dir.file(name), testing::wadBytes(fields));
         dialogs.paths.push_back(dir.file(name));
@@ -139,9 +138,6 @@ protected:
     }
 
     TempDir dir;
-    ProgramState state;
-    ScriptedDialogs dialogs;
-    Form1 form;
 };
 
 TEST_F(Editor, OpensOnTextureZeroWithPreviewCanvasRecordAndPalette) {

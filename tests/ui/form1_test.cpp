@@ -18,6 +18,7 @@
 
 #include "document/wad_file.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/scripted_dialogs.h"
 #include "ui/form1.h"
 
@@ -27,9 +28,9 @@ namespace {
 using testing::ScriptedDialogs;
 using testing::TempDir;
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public ::testing::Test, public testing::Program {
 protected:
-    Form1Test() : form(state, dialogs) {
+    Form1Test() : Program(false) {
         form.endProgram = [this] { ++endings; };
     }
     void loadDocument(const testing::Bytes& wad, const TempDir& dir) {
@@ -44,9 +45,6 @@ protected:
         form.EnableDocumentCommands();
     }
 
-    ProgramState state;
-    ScriptedDialogs dialogs;
-    Form1 form;
     int endings = 0;
 };
 

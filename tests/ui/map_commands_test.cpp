@@ -13,19 +13,20 @@
 
 #include "document/wad_file.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/scripted_dialogs.h"
 #include "ui/form1.h"
 
 namespace vellumor {
 namespace {
 
+using testing::DocumentCommands;
+using testing::documentCommands;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 
-class MapCommands : public ::testing::Test {
+class MapCommands : public ::testing::Test, public testing::Program {
 protected:
-    MapCommands() : form(state, dialogs) { form.Form_Load(); }
-
     std::string wad(const std::string& name, int rows, int seed = 1) {
         const std::string path = dir.file(name);
         testing::writeFile(path, testing::makeWad(3, rows, 7, seed));
@@ -36,11 +37,9 @@ protected:
         form.LDWAD_Click();
     }
     bool documentCommandsEnabled() const {
-        const bool on = form.SVWAD->isEnabled();
-        EXPECT_EQ(form.SVBITMAP->isEnabled(), on);
-        EXPECT_EQ(form.LDBITMAP->isEnabled(), on);
-        EXPECT_EQ(form.EDITMENU->menuAction()->isEnabled(), on);
-        return on;
+        const DocumentCommands commands = documentCommands(form);
+        EXPECT_NE(commands, DocumentCommands::Mixed);
+        return commands == DocumentCommands::AllOn;
     }
     // Whether the map view shows exactly the document's map.
     bool viewShowsTheMap() const {
@@ -55,9 +54,6 @@ protected:
     }
 
     TempDir dir;
-    ProgramState state;
-    ScriptedDialogs dialogs;
-    Form1 form;
 };
 
 TEST_F(MapCommands, LoadShowsTheWholeMapAndEnablesTheDocumentCommands) {

@@ -9,33 +9,30 @@
 #include "document/raw_file.h"
 #include "document/wad_file.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/scripted_dialogs.h"
 #include "ui/form1.h"
 
 namespace vellumor {
 namespace {
 
+using testing::DocumentCommands;
+using testing::documentCommands;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 
-class RawCommands : public ::testing::Test {
+class RawCommands : public ::testing::Test, public testing::Program {
 protected:
-    RawCommands() : form(state, dialogs) { form.Form_Load(); }
-
     bool anyPanelShown() const {
         for (QGroupBox* panel : form.panels())
             if (!panel->isHidden()) return true;
         return false;
     }
-    bool documentCommandsEnabled() const {
-        return form.SVWAD->isEnabled() || form.SVBITMAP->isEnabled() ||
-               form.LDBITMAP->isEnabled() || form.EDITMENU->menuAction()->isEnabled();
+    bool anyDocumentCommandEnabled() const {
+        return documentCommands(form) != DocumentCommands::AllOff;
     }
 
     TempDir dir;
-    ProgramState state;
-    ScriptedDialogs dialogs;
-    Form1 form;
 };
 
 TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
@@ -45,7 +42,7 @@ TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
     testing::writeFile(city, testing::makeWad(2, 256, 9, 2));
     dialogs.paths = {loaded, city};
     form.LDWAD_Click();
-    ASSERT_TRUE(documentCommandsEnabled());
+    ASSERT_TRUE(anyDocumentCommandEnabled());
 
     form.XTIMAGE_Click();
     EXPECT_TRUE(dialogs.messages.empty());
@@ -53,7 +50,7 @@ TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
     EXPECT_TRUE(form.Frame3->isHidden());
     EXPECT_EQ(form.Frame1->Label9->text().toStdString(), city);
     EXPECT_EQ(form.Frame1->Label3->text(), "256");
-    EXPECT_FALSE(documentCommandsEnabled());
+    EXPECT_FALSE(anyDocumentCommandEnabled());
     EXPECT_TRUE(testing::fileExists(city + ".raw"));
     EXPECT_TRUE(testing::fileExists(city + ".dat"));
     EXPECT_FALSE(testing::fileExists(loaded + ".raw"));
@@ -73,12 +70,12 @@ TEST_F(RawCommands, ImportShowsItsPanelAndContinueWritesTheRawBackSilently) {
 
     form.IMIMAGE_Click();
     EXPECT_FALSE(form.Frame2->isHidden());
-    EXPECT_FALSE(documentCommandsEnabled());
+    EXPECT_FALSE(anyDocumentCommandEnabled());
     dialogs.paths = {city};
     form.Command1_Click();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(anyPanelShown());
-    EXPECT_FALSE(documentCommandsEnabled());
+    EXPECT_FALSE(anyDocumentCommandEnabled());
     WadDocument written;
     ASSERT_TRUE(readWadFile(city, written, WadReadScope::Whole).isDone());
     EXPECT_EQ(written.TextureMap(1, 1), (RgbTriple{9, 8, 7}));
