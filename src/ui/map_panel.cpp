@@ -39,6 +39,17 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(ma
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
+    m_map.addListener(this);
+}
+
+MapPanel::~MapPanel() {
+    m_map.removeListener(this);
+}
+
+void MapPanel::mapPixelsChanged(const PixelRect& area) {
+    if (Picture1->deviceContext() == 0) return;  // nothing shown yet
+    m_map.gdi().BitBlt(Picture1->deviceContext(), area.left, area.top, area.right - area.left,
+                       area.bottom - area.top, m_map.MapSurface(), area.left, area.top, SRCCOPY);
 }
 
 void MapPanel::ShowWadInfo() {

@@ -11,10 +11,11 @@ class QLabel;
 namespace vellumor {
 
 // Frame3, "Loaded Wad Images": the map view with its scroll bar, and the WAD's numbers.
-class MapPanel final : public QGroupBox {
+class MapPanel final : public QGroupBox, private MapModel::Listener {
     Q_OBJECT
 public:
     MapPanel(QWidget* parent, MapModel& map);
+    ~MapPanel() override;
 
     void ShowWadInfo();       // fill the information labels of Frame5 from the document
     void showWadInfo(const WadDocument& document);
@@ -41,6 +42,9 @@ public:
     toolkit::ScrollBar* VScroll1;       // map scroll
 
 private:
+    // Pixels painted into the map reach the view at once, only the rectangle that changed.
+    void mapPixelsChanged(const PixelRect& area) override;
+
     MapModel& m_map;
 };
 

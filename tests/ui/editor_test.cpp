@@ -18,6 +18,7 @@
 namespace vellumor {
 namespace {
 
+using testing::Bytes;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 using testing::WadFields;
@@ -409,6 +410,36 @@ TEST_F(Editor, TheBrushPreviewShowsTheBrushSize) {
     EXPECT_EQ(form.Frame4->Picture4->pixel(21, 21), 1u);
     EXPECT_EQ(form.Frame4->Picture4->pixel(26, 26), 1u);
     EXPECT_EQ(form.Frame4->Picture4->pixel(27, 27), rgb(255, 255, 255));
+}
+
+TEST_F(Editor, ABrushThatShrinksLeavesNoTraceOfTheLargerSquare) {
+    openStandard();
+    form.Frame4->HScroll2->setValue(2);
+    form.Frame4->HScroll2->setValue(1);
+    const Bitmap& preview = form.Frame4->Picture4->image();
+    const Bytes small(preview.bits(), preview.bits() + preview.byteCount());
+    form.Frame4->HScroll2->setValue(20);
+    EXPECT_EQ(form.Frame4->Picture4->pixel(15, 15), 1u);  // inside the large square
+    form.Frame4->HScroll2->setValue(1);
+    EXPECT_EQ(Bytes(preview.bits(), preview.bits() + preview.byteCount()), small);
+    EXPECT_EQ(form.Frame4->Picture4->pixel(15, 15), rgb(255, 255, 255));
+    EXPECT_EQ(editor().BrushSize(), 1);
+}
+
+// The texture bar keeps its value from the last WAD; a smaller table brings its Max, and with it
+// a nested Change, below that value before texture 0 is shown.
+TEST_F(Editor, EditTexturesAfterAWadWithFewerTexturesOpensOnTextureZero) {
+    openStandard(100);
+    form.Frame4->VScroll3->setValue(60);
+    ASSERT_EQ(editor().CurrentTexture(), 61);
+    load(fixture(standardTextures(5), 256), "small.wad");
+    form.ED_TEXTURE_Click();
+    EXPECT_EQ(form.Frame4->VScroll3->Max(), 3);
+    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
+    EXPECT_EQ(editor().CurrentTexture(), 0);
+    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(recordFields(), (std::vector<QString>{"16", "32", "0", "255", "63", "255", "63"}));
+    expectTextureShown();
 }
 
 TEST_F(Editor, PaletteSelectionKeepsOneWholeOutline) {

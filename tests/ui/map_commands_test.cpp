@@ -12,10 +12,12 @@
 #include <QMenu>
 
 #include "document/wad_file.h"
+#include "support/bmp_builder.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/scripted_dialogs.h"
 #include "ui/form1.h"
+#include "ui/map_scroll.h"
 
 namespace vellumor {
 namespace {
@@ -179,6 +181,84 @@ TEST_F(MapCommands, TheScrollRangeFollowsTheMapAndMovesTheView) {
             EXPECT_EQ(form.Frame3->Picture1->top(), 0);
         }
     }
+}
+
+}  // namespace
+}  // namespace vellumor
+
+namespace vellumor {
+namespace {
+
+TEST(MapScroll, BarRangeAndPictureTop) {
+    struct Case {
+        int rows;
+        int maximum;
+        int value;
+        int top;
+    };
+    const Case cases[] = {
+        {100, -412, 0, 0},
+        {100, -412, -412, 412},
+        {512, 0, 0, 0},
+        {1000, 488, 488, -488},
+        {33279, 32767, 32767, -32767},
+        {40000, 32767, 32767, -39488},  // the bar's end shows the last rows
+        {40000, 32767, 1, -1},
+        {40000, 32767, 16384, -19745},
+        {2796203, 32767, 32767, -2795691},
+    };
+    for (const Case& c : cases) {
+        const MapScroll s = mapScrollFor(c.rows);
+        EXPECT_EQ(s.maximum, c.maximum) << c.rows;
+        EXPECT_EQ(s.topFor(c.value), c.top) << c.rows << " at " << c.value;
+    }
+}
+
+// Every command that writes the map keeps the document's map and the map image equal, pixel for
+// pixel, and painting reaches the map view at once.
+TEST(MapCopies, EveryWriterKeepsTheDocumentsMapAndTheMapImageEqual) {
+    testing::Program program;
+    testing::TempDir dir;
+    Form1& form = program.form;
+    auto equal = [&] { return program.state.map.surfaceMatchesMap(); };
+    ASSERT_TRUE(equal());  // both empty
+
+    ASSERT_TRUE(program.loadWad(dir.file("a.wad"), testing::makeWad(4, 300, 9)));
+    EXPECT_TRUE(equal());
+
+    form.ED_TEXTURE_Click();
+    form.Frame4->HScroll2->setValue(4);
+    form.Frame4->Picture5->onMouseDown(1, 3, 3);
+    form.Frame4->Picture5->onMouseMove(1, 40, 9);
+    form.Frame4->Picture5->onMouseUp(1, 40, 9);
+    EXPECT_TRUE(equal());
+    const TextureRect& rect = program.state.editor.TextureRect();
+    const RgbTriple ink = program.state.editor.selectedColour();
+    EXPECT_EQ(program.document().TextureMap(rect.TexLeft, rect.TexTop), ink);
+    EXPECT_EQ(form.Frame3->Picture1->pixel(rect.TexLeft, rect.TexTop), colorOf(ink));
+
+    testing::writeFile(dir.file("b.bmp"), testing::bmpBytes(testing::plain24(256, 700)));
+    program.dialogs.paths = {dir.file("b.bmp")};
+    form.LDBITMAP_Click();
+    EXPECT_EQ(program.document().TextureMap.rows(), 700);
+    EXPECT_TRUE(equal());
+
+    testing::writeFile(dir.file("c.wad"), testing::makeWad(2, 64, 5, 3));
+    program.dialogs.paths = {dir.file("c.wad")};
+    form.XTIMAGE_Click();
+    EXPECT_EQ(program.document().TextureMap.rows(), 64);
+    EXPECT_TRUE(equal());
+    testing::Bytes raw = testing::readFile(dir.file("c.wad.raw"));
+    for (std::uint8_t& byte : raw) byte = std::uint8_t(~byte);
+    testing::writeFile(dir.file("c.wad.raw"), raw);
+    program.dialogs.paths = {dir.file("c.wad")};
+    form.Command1_Click();
+    EXPECT_EQ(program.document().TextureMap.bytes()[5], raw[5]);
+    EXPECT_TRUE(equal());
+
+    ASSERT_TRUE(program.loadWad(dir.file("a.wad")));
+    EXPECT_TRUE(equal());
+    EXPECT_TRUE(program.dialogs.messages.empty());
 }
 
 }  // namespace

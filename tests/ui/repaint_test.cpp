@@ -1,0 +1,81 @@
+// What the picture surfaces repaint on a shown window: only the rectangle that changed, so a
+// brush move or a scroll step costs the same on any map and at any zoom.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QRegion>
+
+#include "support/program.h"
+
+namespace vellumor {
+namespace {
+
+// Collects the rectangles a widget is asked to paint.
+class PaintLog final : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+struct ShownProgram : testing::Program {
+    testing::TempDir dir;
+    ShownProgram(std::vector<TextureRecord> textures, int rows) {
+        testing::WadFields fields;
+        fields.numTextures = std::int32_t(textures.size());
+        fields.textures = std::move(textures);
+        fields.mapBytes = rows * kMapRowBytes;
+        fields.map.assign(std::size_t(fields.mapBytes), 0x40);
+        form.show();
+        EXPECT_TRUE(loadWad(dir.file("a.wad"), testing::wadBytes(fields)));
+        settle();
+    }
+};
+
+TEST(Repaint, ABrushStrokeAtZoomSixteenRepaintsOnlyTheSquaresItDrew) {
+    ShownProgram program({{0, 0, 0, 255, 255, 255, 255}}, 512);  // one 256 x 256 texture
+    Form1& form = program.form;
+    form.ED_TEXTURE_Click();
+    EditorPanel& editor = *form.Frame4;
+    for (int click = 0; click < 12; ++click) editor.Picture6->onMouseDown(1, 5, 5);
+    ASSERT_EQ(program.state.editor.Zoom(), 16);
+    editor.HScroll2->setValue(3);
+    settle();
+
+    PaintLog canvas(editor.Picture5->client());
+    editor.Picture5->onMouseDown(1, 100, 100);  // texel (6, 6)
+    editor.Picture5->onMouseMove(1, 140, 100);  // texel (8, 6)
+    editor.Picture5->onMouseUp(1, 140, 100);
+    settle();
+
+    // Two 3-texel squares of 16 pixels a texel: x 96 to 176, y 96 to 144.
+    const QRect stroke(96, 96, 80, 48);
+    EXPECT_FALSE(canvas.painted.isEmpty());
+    EXPECT_EQ(canvas.painted.boundingRect(), stroke);
+    EXPECT_TRUE(program.state.map.surfaceMatchesMap());
+}
+
+TEST(Repaint, AMapScrollStepRepaintsOnlyTheRowItBringsIntoView) {
+    ShownProgram program({{0, 0, 0, 255, 0, 255, 0}}, 2048);
+    MapPanel& view = *program.form.Frame3;
+    PaintLog map(view.Picture1->client());
+    view.VScroll1->setValue(1);
+    settle();
+    const QRect shown = view.Picture1->client()->visibleRegion().boundingRect();
+    EXPECT_FALSE(map.painted.isEmpty());
+    EXPECT_LE(map.painted.boundingRect().height(), 2) << map.painted.boundingRect().height();
+    EXPECT_TRUE(shown.contains(map.painted.boundingRect()));
+}
+
+}  // namespace
+}  // namespace vellumor
