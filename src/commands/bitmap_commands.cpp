@@ -21,13 +21,8 @@ FileResult LoadBitmap(MapModel& map, Dialogs& dialogs) {
     TextureMap read;
     FileResult result = readMapBitmap(path, read);
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
-    try {
-        map.replaceMap(std::move(read));
-    } catch (const SurfaceException& error) {
-        dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
-        return FileResult::failed(path, error.what());
-    }
-    return result;
+    return withMapImage(dialogs, kNotLoaded, path, result,
+                        [&] { map.replaceMap(std::move(read)); });
 }
 
 FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs) {

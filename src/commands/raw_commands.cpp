@@ -39,16 +39,13 @@ FileResult RawImport(MapModel& map, Dialogs& dialogs) {
     if (!readImageData(map, dialogs, kNotImported, read)) return read;
     WadDocument written;
     FileResult imported = importRawIntoWad(read.path, written);
-    if (imported.isDone()) {
-        try {
-            map.replaceImageData(std::move(written));
-        } catch (const SurfaceException& error) {
-            // The file holds the import; only the view of it could not follow.
-            dialogs.showMessage(surfaceFailureMessage(kNotImported, error));
-            return imported;
-        }
+    if (!imported.isDone()) {
+        reportOutcome(dialogs, imported, kNotImported);
+        return imported;
     }
-    reportOutcome(dialogs, imported, kNotImported);
+    // The file holds the import even when the map image cannot follow it.
+    withMapImage(dialogs, kNotImported, read.path, imported,
+                 [&] { map.replaceImageData(std::move(written)); });
     return imported;
 }
 

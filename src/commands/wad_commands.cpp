@@ -20,13 +20,8 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
     WadDocument loaded;
     FileResult result = readWadFile(path, loaded, WadReadScope::Whole);
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
-    try {
-        map.replaceDocument(std::move(loaded));
-    } catch (const SurfaceException& error) {
-        dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
-        return FileResult::failed(path, error.what());
-    }
-    return result;
+    return withMapImage(dialogs, kNotLoaded, path, result,
+                        [&] { map.replaceDocument(std::move(loaded)); });
 }
 
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {

@@ -24,15 +24,10 @@ using testing::Bytes;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 
-Bytes slice(const Bytes& bytes, std::size_t from, std::size_t to) {
-    return Bytes(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(to));
-}
+using testing::slice;
 
 Bytes note(std::int32_t numTextures, std::int32_t mapBytes) {
-    Bytes out(8);
-    std::memcpy(out.data(), &numTextures, 4);
-    std::memcpy(out.data() + 4, &mapBytes, 4);
-    return out;
+    return testing::rawNoteBytes(numTextures, mapBytes);
 }
 
 WadDocument readWhole(const std::string& path) {

@@ -55,12 +55,6 @@ void writeShared(const std::string& path, const Bytes& bytes) {
     fs::permissions(path, fs::perms(0644));  // readable by the unprivileged writer too
 }
 
-Bytes noteBytes(std::int32_t numTextures, std::int32_t mapBytes) {
-    Bytes note(kRawNoteBytes);
-    std::memcpy(note.data(), &numTextures, 4);
-    std::memcpy(note.data() + 4, &mapBytes, 4);
-    return note;
-}
 
 // The window with a WAD loaded, and the folder the commands write into.
 struct Scene : testing::Program {
@@ -108,7 +102,7 @@ const Command kCommands[] = {
      [](Scene& s) {
          writeShared(s.file("city.wad"), testing::makeWad(2, kRows, 4, 2));
          writeShared(s.file("city.wad.raw"), Bytes(768, 0x11));
-         writeShared(s.file("city.wad.dat"), noteBytes(2, 768));
+         writeShared(s.file("city.wad.dat"), testing::rawNoteBytes(2, 768));
      },
      [](Form1& f) { f.XTIMAGE_Click(); },
      [](Scene& s) { return RawExport(s.state.map, s.dialogs).file; }},
@@ -117,7 +111,7 @@ const Command kCommands[] = {
      [](Scene& s) {
          writeShared(s.file("city.wad"), testing::makeWad(2, kRows, 4, 2));
          writeShared(s.file("city.wad.raw"), Bytes(std::size_t(kRows) * 768, 0x22));
-         writeShared(s.file("city.wad.dat"), noteBytes(2, kRows * 768));
+         writeShared(s.file("city.wad.dat"), testing::rawNoteBytes(2, kRows * 768));
      },
      [](Form1& f) { f.Command1_Click(); },
      [](Scene& s) { return RawImport(s.state.map, s.dialogs); }},

@@ -56,11 +56,20 @@ bool fileExists(const std::string& path) {
 
 namespace {
 void put32(Bytes& out, std::int32_t value) {
-    std::uint8_t raw[4];
-    std::memcpy(raw, &value, 4);
-    out.insert(out.end(), raw, raw + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
 }
 }  // namespace
+
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t to) {
+    return Bytes(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(to));
+}
+
+Bytes rawNoteBytes(std::int32_t numTextures, std::int32_t mapBytes) {
+    Bytes note;
+    put32(note, numTextures);
+    put32(note, mapBytes);
+    return note;
+}
 
 Bytes wadBytes(const WadFields& fields) {
     Bytes out;

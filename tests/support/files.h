@@ -42,6 +42,12 @@ struct WadFields {
 
 Bytes wadBytes(const WadFields& fields);
 
+// The bytes from `from` up to `to`.
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t to);
+
+// A ".dat" note as the RAW export writes it.
+Bytes rawNoteBytes(std::int32_t numTextures, std::int32_t mapBytes);
+
 // A consistent WAD: `numTextures` distinct records, a map of `rows` rows with a pixel pattern
 // that differs per byte position and seed, and a tail of `tailBytes`.
 Bytes makeWad(int numTextures, int rows, std::size_t tailBytes, int seed = 1);
