@@ -1,8 +1,8 @@
 #include "bench_support.h"
-#include "support/bmp_builder.h"
-#include "support/files.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/map_image.h"
+#include "support/bmp_builder.h"
+#include "support/files.h"
 
 namespace vellumor::bench {
 namespace {

@@ -1,6 +1,6 @@
 #include "bench_support.h"
-#include "support/files.h"
 #include "document/wad_file.h"
+#include "support/files.h"
 
 namespace vellumor::bench {
 namespace {

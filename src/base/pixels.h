@@ -36,8 +36,8 @@ struct PixelRect {
     PixelRect united(const PixelRect& other) const {
         if (other.empty()) return *this;
         if (empty()) return other;
-        return {std::min(left, other.left), std::min(top, other.top),
-                std::max(right, other.right), std::max(bottom, other.bottom)};
+        return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+                std::max(bottom, other.bottom)};
     }
 };
 

@@ -25,7 +25,8 @@ int texelAt(int position, int zoom) {
 }
 
 PixelRect brushArea(const TextureRect& rect, Texel at, int b) {
-    const std::int64_t left = std::max<std::int64_t>(std::int64_t(rect.TexLeft) + at.c, rect.TexLeft);
+    const std::int64_t left =
+        std::max<std::int64_t>(std::int64_t(rect.TexLeft) + at.c, rect.TexLeft);
     const std::int64_t top = std::max<std::int64_t>(std::int64_t(rect.TexTop) + at.r, rect.TexTop);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t(rect.TexLeft) + at.c + b,
                                                       std::int64_t(rect.TexLeft) + rect.TexWidth);

@@ -63,7 +63,8 @@ bool TextureEditor::pick(Texel at) {
 void TextureEditor::fillPalette() {
     const TextureMap& map = m_map.document().TextureMap;
     for (int r = 0; r < WorkingPalette::kSampledRows; ++r) {
-        for (int c = 0; c < WorkingPalette::kColumns; ++c) m_palette(c, r) = paletteSample(map, c, r);
+        for (int c = 0; c < WorkingPalette::kColumns; ++c)
+            m_palette(c, r) = paletteSample(map, c, r);
     }
     m_selCol = 0;
     m_selRow = 0;

@@ -18,12 +18,12 @@ void freeSurface(Gdi& gdi, Handle dc, Handle bitmap) {
 }  // namespace
 
 void MapImage::BuildMapImage(const WadDocument& document, Gdi& gdi,
-                                        const std::string& templatePath) {
+                             const std::string& templatePath) {
     buildFrom(document.TextureMap, rowsForMapBytes(document.MapBytes), gdi, templatePath);
 }
 
 void MapImage::buildFrom(const TextureMap& map, int rows, Gdi& gdi,
-                                    const std::string& templatePath) {
+                         const std::string& templatePath) {
     Handle templateBitmap = 0;
     const Handle templateDc = LoadBitmapSurface(gdi, templatePath, templateBitmap);
     Handle mapBitmap = 0;

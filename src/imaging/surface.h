@@ -70,5 +70,4 @@ private:
 constexpr std::uint32_t SRCCOPY = 0x00CC0020;   // destination takes the source
 constexpr std::uint32_t SRCPAINT = 0x00EE0086;  // destination OR source
 
-
 }  // namespace vellumor

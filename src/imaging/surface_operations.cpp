@@ -28,7 +28,8 @@ Handle CreateMapSurface(Gdi& gdi, Handle templateDc, std::int32_t rows, Handle& 
     if (bitmap == 0) {
         gdi.DeleteDC(dc);
         throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
-                               "No bitmap of " + std::to_string(kMapWidth) + " x " + std::to_string(rows) + " could be made");
+                               "No bitmap of " + std::to_string(kMapWidth) + " x " +
+                                   std::to_string(rows) + " could be made");
     }
     gdi.SelectObject(dc, bitmap);
     outBitmap = bitmap;

@@ -92,13 +92,13 @@ void EditorPanel::build() {
     Picture6->setCursor(magnifierCursor());
     Picture4 = makeSurface(editor, "Brush size preview", 72, 344, 49, 49, BorderStyle::Flat,
                            windowBackground);
-    HScroll2 = makeScrollBar(editor, Qt::Horizontal, "Brush size", 72, 392, 49, 17,
-                             kMinBrushSize, kMaxBrushSize, 1);
+    HScroll2 = makeScrollBar(editor, Qt::Horizontal, "Brush size", 72, 392, 49, 17, kMinBrushSize,
+                             kMaxBrushSize, 1);
     HScroll2->setValue(std::int16_t(m_editor.BrushSize()));
     Picture3 = makeSurface(editor, "Canvas viewport", 192, 24, 545, 385, BorderStyle::Sunken,
                            toolkit::systemColor(QPalette::Window));
-    Picture5 = makeSurface(Picture3->client(), "Zoomed canvas", 0, 0, 320, 320, BorderStyle::None,
-                           kWhite);
+    Picture5 =
+        makeSurface(Picture3->client(), "Zoomed canvas", 0, 0, 320, 320, BorderStyle::None, kWhite);
     Picture5->setCursor(pencilCursor());
     HScroll1 = makeScrollBar(editor, Qt::Horizontal, "Canvas horizontal scroll bar", 192, 408, 545,
                              17, 0, 32767, 64);

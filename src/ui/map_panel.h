@@ -17,7 +17,7 @@ public:
     MapPanel(QWidget* parent, MapModel& map);
     ~MapPanel() override;
 
-    void ShowWadInfo();       // fill the information labels of Frame5 from the document
+    void ShowWadInfo();  // fill the information labels of Frame5 from the document
     void showWadInfo(const WadDocument& document);
     void ShowMapImage();      // MapSurface into the map view, shown at once
     void applyMapGeometry();  // view height and scroll range for the present map

@@ -10,9 +10,9 @@ namespace vellumor {
 // Everything the program holds for one run, owned by the Application and handed to the window by
 // reference, so every test starts from a fresh program.
 struct ProgramState {
-    Gdi gdi;                       // every drawing surface and device context
-    MapModel map{gdi};             // the one WAD in memory and MapSurface, written only here
-    TextureEditor editor{map};     // current texture, zoom, brush and working palette
+    Gdi gdi;                    // every drawing surface and device context
+    MapModel map{gdi};          // the one WAD in memory and MapSurface, written only here
+    TextureEditor editor{map};  // current texture, zoom, brush and working palette
 
     const WadDocument& document() const { return map.document(); }
 };

@@ -19,9 +19,18 @@ TEST(RoundHalfEven, TakesHalvesToTheEvenNeighbour) {
 TEST(RoundHalfEven, ExactQuotientsAndClampedPixels) {
     const struct {
         std::int64_t numerator, denominator, rounded;
-    } quotients[] = {{5, 2, 2},   {7, 2, 4},    {-5, 2, -2}, {-7, 2, -4}, {1, 3, 0},
-                     {2, 3, 1},   {-2, 3, -1},  {384, 768, 0}, {1152, 768, 2}, {0, 9, 0},
-                     {32767LL * 7487 + 16383, 32767, 7487}, {32767LL * 7487 + 16384, 32767, 7488}};
+    } quotients[] = {{5, 2, 2},
+                     {7, 2, 4},
+                     {-5, 2, -2},
+                     {-7, 2, -4},
+                     {1, 3, 0},
+                     {2, 3, 1},
+                     {-2, 3, -1},
+                     {384, 768, 0},
+                     {1152, 768, 2},
+                     {0, 9, 0},
+                     {32767LL * 7487 + 16383, 32767, 7487},
+                     {32767LL * 7487 + 16384, 32767, 7488}};
     for (const auto& q : quotients) {
         EXPECT_EQ(divideRoundHalfEven(q.numerator, q.denominator), q.rounded)
             << q.numerator << " / " << q.denominator;

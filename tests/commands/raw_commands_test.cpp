@@ -261,8 +261,8 @@ TEST(RawImport, RefusedImportsLeaveEveryFileAsItWas) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ProgramState state;
-    loadInto(state, dir);
-    const WadDocument& document = state.document();
+        loadInto(state, dir);
+        const WadDocument& document = state.document();
         const WadDocument loaded = document;
         const std::string wad = dir.file("a.wad");
         testing::writeFile(wad, testing::makeWad(2, 256, 50, 3));

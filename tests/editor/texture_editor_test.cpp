@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "editor/canvas.h"
+#include "editor/leading_number.h"
 #include "editor/map_model.h"
 #include "editor/texture_editor.h"
-#include "editor/leading_number.h"
 #include "editor/texture_geometry.h"
 #include "editor/working_palette.h"
 
@@ -158,7 +158,8 @@ protected:
     // Paints a b x b square at texel `at` of `rect`; returns how many map pixels it wrote.
     int paintTexels(const TextureRect& rect, Texel at, int b) {
         const PixelRect written = map.fill(brushArea(rect, at, b), ink);
-        return written.empty() ? 0 : (written.right - written.left) * (written.bottom - written.top);
+        return written.empty() ? 0
+                               : (written.right - written.left) * (written.bottom - written.top);
     }
     // Texels that differ from the pattern, in map and surface alike.
     int paintedTexels() {

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "support/bmp_builder.h"
 #include "imaging/gdi.h"
 #include "imaging/pixel_swap.h"
 #include "imaging/surface_operations.h"
+#include "support/bmp_builder.h"
 #include "support/files.h"
 
 namespace vellumor {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "imaging/bitmap_file.h"
-#include "support/bmp_builder.h"
 #include "imaging/map_image.h"
+#include "support/bmp_builder.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
 

@@ -55,7 +55,6 @@ void writeShared(const std::string& path, const Bytes& bytes) {
     fs::permissions(path, fs::perms(0644));  // readable by the unprivileged writer too
 }
 
-
 // The window with a WAD loaded, and the folder the commands write into.
 struct Scene : testing::Program {
     Scene() {

@@ -29,8 +29,9 @@ DocumentCommands documentCommands(const Form1& form) {
         allOn = allOn && on;
         allOff = allOff && !on;
     }
-    return allOn ? DocumentCommands::AllOn : allOff ? DocumentCommands::AllOff
-                                                    : DocumentCommands::Mixed;
+    return allOn    ? DocumentCommands::AllOn
+           : allOff ? DocumentCommands::AllOff
+                    : DocumentCommands::Mixed;
 }
 
 }  // namespace vellumor::testing

@@ -92,8 +92,10 @@ protected:
             for (int c = 0; c < rect().TexWidth; c += 3) {
                 const Color texel = colorOf(map(rect().TexLeft + c, rect().TexTop + r));
                 ASSERT_EQ(form.Frame4->Picture6->pixel(c, r), texel) << c << ", " << r;
-                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom, r * zoom), texel) << c << ", " << r;
-                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1), texel);
+                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom, r * zoom), texel)
+                    << c << ", " << r;
+                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1),
+                          texel);
             }
         }
         const int last = rect().TexWidth * zoom, bottom = rect().TexHeight * zoom;
@@ -103,8 +105,9 @@ protected:
         EXPECT_EQ(form.Frame4->Picture5->pixel(0, bottom), rgb(255, 255, 255));
     }
     std::vector<QString> recordFields() {
-        return {form.Frame4->Text2->text(), form.Frame4->Text3->text(), form.Frame4->Text4->text(), form.Frame4->Text5->text(),
-                form.Frame4->Text6->text(), form.Frame4->Text7->text(), form.Frame4->Text8->text()};
+        return {form.Frame4->Text2->text(), form.Frame4->Text3->text(), form.Frame4->Text4->text(),
+                form.Frame4->Text5->text(), form.Frame4->Text6->text(), form.Frame4->Text7->text(),
+                form.Frame4->Text8->text()};
     }
     void expectSliders(RgbTriple colour) {
         EXPECT_EQ(form.Frame4->HScroll3->Value(), colour.R);
@@ -584,8 +587,9 @@ TEST_F(Editor, UpdateStoresWhatFitsAndKeepsTheTypedTexts) {
     openStandard(3);
     const TextureRecord original = state.document().Textures[0];
     auto type = [&](std::vector<QString> texts) {
-        toolkit::TextField* fields[] = {form.Frame4->Text2, form.Frame4->Text3, form.Frame4->Text4, form.Frame4->Text5,
-                                        form.Frame4->Text6, form.Frame4->Text7, form.Frame4->Text8};
+        toolkit::TextField* fields[] = {form.Frame4->Text2, form.Frame4->Text3, form.Frame4->Text4,
+                                        form.Frame4->Text5, form.Frame4->Text6, form.Frame4->Text7,
+                                        form.Frame4->Text8};
         for (int i = 0; i < 7; ++i) fields[i]->setText(texts[std::size_t(i)]);
         form.Frame4->Command3->click();
     };

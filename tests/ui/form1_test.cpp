@@ -144,8 +144,9 @@ TEST_P(ShowWadInfoCase, FillsTheInformationLabels) {
     form.Frame3->showWadInfo(document);
     QStringList expected = c.labels;
     expected[3].replace('.', QLocale::system().decimalPoint());
-    EXPECT_EQ((QStringList{form.Frame3->Label21->text(), form.Frame3->Label22->text(), form.Frame3->Label23->text(),
-                           form.Frame3->Label24->text(), form.Frame3->Label25->text()}),
+    EXPECT_EQ((QStringList{form.Frame3->Label21->text(), form.Frame3->Label22->text(),
+                           form.Frame3->Label23->text(), form.Frame3->Label24->text(),
+                           form.Frame3->Label25->text()}),
               expected);
 }
 
@@ -221,7 +222,8 @@ TEST_F(Form1Test, LayoutSpotChecks) {
     // The canvas viewport and the canvas inside its border.
     EXPECT_EQ(form.Frame4->Picture3->parentWidget(), form.Frame4->Picture7->client());
     EXPECT_EQ(form.Frame4->Picture3->geometry(), QRect(192, 24, 545, 385));
-    EXPECT_EQ(QSize(form.Frame4->Picture3->innerWidth(), form.Frame4->Picture3->innerHeight()), QSize(541, 381));
+    EXPECT_EQ(QSize(form.Frame4->Picture3->innerWidth(), form.Frame4->Picture3->innerHeight()),
+              QSize(541, 381));
     EXPECT_EQ(form.Frame4->Picture5->parentWidget(), form.Frame4->Picture3->client());
     EXPECT_EQ(form.Frame4->Picture5->geometry(), QRect(0, 0, 320, 320));
     EXPECT_EQ(form.Frame4->Picture5->pixel(100, 100), rgb(255, 255, 255));
@@ -229,7 +231,8 @@ TEST_F(Form1Test, LayoutSpotChecks) {
     EXPECT_EQ(form.Frame3->Picture1->parentWidget(), form.Frame3->Picture2->client());
     EXPECT_EQ(form.Frame3->Picture1->innerWidth(), 256);
     EXPECT_EQ(form.Frame4->Picture8->geometry(), QRect(8, 16, 473, 65));
-    EXPECT_EQ(QSize(form.Frame4->Picture8->innerWidth(), form.Frame4->Picture8->innerHeight()), QSize(469, 61));
+    EXPECT_EQ(QSize(form.Frame4->Picture8->innerWidth(), form.Frame4->Picture8->innerHeight()),
+              QSize(469, 61));
     EXPECT_EQ(form.Frame4->Text1->geometry(), QRect(96, 8, 41, 27));
     EXPECT_EQ(form.Frame4->Text9->text(), "Text9");
     EXPECT_EQ(form.Frame2->Command1->geometry(), QRect(336, 312, 89, 33));
@@ -258,11 +261,12 @@ TEST_F(Form1Test, LayoutSpotChecks) {
 
 TEST_F(Form1Test, HelpTextsAndStyledLabelsAsLaidOut) {
     EXPECT_TRUE(form.Frame1->Label1->text().startsWith("Using a Package such as PaintShopPro"));
-    EXPECT_TRUE(form.Frame1->Label1->text().contains("RGB for this type of operation.  There is no"));
+    EXPECT_TRUE(
+        form.Frame1->Label1->text().contains("RGB for this type of operation.  There is no"));
     EXPECT_TRUE(form.Frame1->Label1->text().contains("RAW data extractions \\ imports can only"));
     EXPECT_TRUE(
         form.Frame2->Label12->text().endsWith("use one of the more advanced features of this "
-                                      "utility."));
+                                              "utility."));
     EXPECT_EQ(form.Frame1->Label1->text().count("  "), 6);
     EXPECT_EQ(form.Frame2->Label12->text().count("  "), 5);
     EXPECT_TRUE(form.Frame1->Label1->wordWrap());
@@ -279,8 +283,8 @@ TEST_F(Form1Test, CursorsAreThirtyTwoPixelsWithTheirHotSpotsOnThePicture) {
         toolkit::PictureSurface* surface;
         QPoint hotSpot;
     };
-    for (const Case& c :
-         {Case{form.Frame4->Picture5, {0, 0}}, Case{form.Frame4->Picture6, {9, 8}}, Case{form.Frame4->Picture8, {0, 31}}}) {
+    for (const Case& c : {Case{form.Frame4->Picture5, {0, 0}}, Case{form.Frame4->Picture6, {9, 8}},
+                          Case{form.Frame4->Picture8, {0, 31}}}) {
         const QCursor cursor = c.surface->cursor();
         const QString name = c.surface->accessibleName();
         EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << name.toStdString();

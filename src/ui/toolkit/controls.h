@@ -32,8 +32,7 @@ QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top,
 QGroupBox* makeFrame(QWidget* parent, const QString& caption, int left, int top, int width,
                      int height);
 // Gives a frame made elsewhere (a panel) its caption, place and size as makeFrame does.
-void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int width,
-                int height);
+void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int width, int height);
 PictureSurface* makeSurface(QWidget* parent, const QString& role, int left, int top, int width,
                             int height, BorderStyle border, Color background);
 // The first value is set before any handler is connected.
