@@ -25,7 +25,10 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
 void MapModel::replaceDocument(WadDocument document) {
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
+    m_stroke.reset();
+    m_history.clear();
     notifyReplaced();
+    notifyHistory();
 }
 
 void MapModel::replaceImageData(WadDocument front) {
@@ -35,41 +38,186 @@ void MapModel::replaceImageData(WadDocument front) {
     m_document.Textures = std::move(front.Textures);
     m_document.MapBytes = front.MapBytes;
     m_document.TextureMap = std::move(front.TextureMap);
+    m_stroke.reset();
+    m_history.clear();
     notifyReplaced();
+    notifyHistory();
 }
 
 void MapModel::replaceMap(TextureMap map) {
     buildSurface(map, map.rows());
-    m_document.MapBytes = std::int32_t(map.rows()) * kMapRowBytes;
-    m_document.TextureMap = std::move(map);
+    endStroke();
+    Step step;
+    step.kind = Step::Kind::Map;
+    step.mapBytes = std::exchange(m_document.MapBytes, std::int32_t(map.rows()) * kMapRowBytes);
+    step.map = std::exchange(m_document.TextureMap, std::move(map));
+    m_history.push(std::move(step));
     notifyReplaced();
+    notifyHistory();
 }
 
 PixelRect MapModel::fill(const PixelRect& area, RgbTriple colour) {
+    const Bitmap* surface = surfacePixels();
+    const PixelRect clipped{
+        std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, kMapWidth),
+        std::min({area.bottom, m_document.TextureMap.rows(), surface ? surface->height() : 0})};
+    if (clipped.empty()) return {};
+    const bool firstWrite = m_stroke && m_stroke->written.empty();
+    if (m_stroke) keepFirstValues(clipped);
+    const std::vector<RgbTriple> pixels(
+        std::size_t(clipped.right - clipped.left) * std::size_t(clipped.bottom - clipped.top),
+        colour);
+    writePixels(clipped, pixels.data());
+    if (firstWrite) notifyHistory();
+    return clipped;
+}
+
+// Writes a block of pixels, row by row, into the map and the surface, and tells the views.
+void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels) {
     TextureMap& map = m_document.TextureMap;
     Bitmap* surface = m_gdi.bitmap(m_image.MapBitmap());
-    const int surfaceRows = surface ? surface->height() : 0;
-    const PixelRect clipped{std::max(area.left, 0), std::max(area.top, 0),
-                            std::min(area.right, kMapWidth),
-                            std::min({area.bottom, map.rows(), surfaceRows})};
-    if (clipped.empty()) return {};
-    const std::uint8_t bgr[3] = {colour.B, colour.G, colour.R};
-    for (int y = clipped.top; y < clipped.bottom; ++y) {
-        RgbTriple* mapRow = map.row(y);
-        std::uint8_t* surfaceRow = surface->row(y);
-        for (int x = clipped.left; x < clipped.right; ++x) {
-            mapRow[x] = colour;
-            std::copy(bgr, bgr + 3, surfaceRow + std::size_t(x) * 3);
+    const int width = area.right - area.left;
+    for (int y = area.top; y < area.bottom; ++y, pixels += width) {
+        std::copy(pixels, pixels + width, map.row(y) + area.left);
+        std::uint8_t* out = surface->row(y) + std::size_t(area.left) * 3;
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = pixels[x].B;
+            out[1] = pixels[x].G;
+            out[2] = pixels[x].R;
         }
     }
-    for (Listener* listener : m_listeners) listener->mapPixelsChanged(clipped);
-    return clipped;
+    for (Listener* listener : m_listeners) listener->mapPixelsChanged(area);
+}
+
+void MapModel::beginStroke(int texture) {
+    endStroke();
+    m_stroke.emplace();
+    m_stroke->texture = texture;
+}
+
+void MapModel::keepFirstValues(const PixelRect& area) {
+    constexpr int kTile = Stroke::kTile;
+    const TextureMap& map = m_document.TextureMap;
+    for (int ty = area.top / kTile; ty <= (area.bottom - 1) / kTile; ++ty) {
+        for (int tx = area.left / kTile; tx <= (area.right - 1) / kTile; ++tx) {
+            const std::uint64_t key = std::uint64_t(ty) << 8 | std::uint64_t(tx);
+            auto [tile, fresh] = m_stroke->tiles.try_emplace(key);
+            if (!fresh) continue;
+            tile->second.resize(kTile * kTile);
+            const int rows = std::min(kTile, map.rows() - ty * kTile);
+            for (int r = 0; r < rows; ++r) {
+                const RgbTriple* from = map.row(ty * kTile + r) + tx * kTile;
+                std::copy(from, from + kTile, tile->second.begin() + r * kTile);
+            }
+        }
+    }
+    m_stroke->written = m_stroke->written.united(area);
+}
+
+void MapModel::endStroke() {
+    if (!m_stroke) return;
+    Stroke stroke = std::move(*m_stroke);
+    m_stroke.reset();
+    const PixelRect& area = stroke.written;
+    if (area.empty()) return;
+    // The rectangle's values before the stroke: as they are now, but where the stroke wrote.
+    Step step;
+    step.kind = Step::Kind::Pixels;
+    step.texture = stroke.texture;
+    step.area = area;
+    const int width = area.right - area.left;
+    step.pixels.resize(std::size_t(width) * std::size_t(area.bottom - area.top));
+    const TextureMap& map = m_document.TextureMap;
+    for (int y = area.top; y < area.bottom; ++y) {
+        RgbTriple* out = step.pixels.data() + std::size_t(y - area.top) * std::size_t(width);
+        for (int x = area.left; x < area.right; ++x) {
+            constexpr int kTile = Stroke::kTile;
+            const auto tile =
+                stroke.tiles.find(std::uint64_t(y / kTile) << 8 | std::uint64_t(x / kTile));
+            out[x - area.left] = tile != stroke.tiles.end()
+                                     ? tile->second[std::size_t(y % kTile * kTile + x % kTile)]
+                                     : map(x, y);
+        }
+    }
+    m_history.push(std::move(step));
+    notifyHistory();
 }
 
 void MapModel::setRecord(int index, const TextureRecord& record) {
     if (index < 0 || std::size_t(index) >= m_document.Textures.size()) return;
-    m_document.Textures[std::size_t(index)] = record;
+    TextureRecord& stored = m_document.Textures[std::size_t(index)];
+    if (stored == record) return;
+    endStroke();
+    Step step;
+    step.kind = Step::Kind::Record;
+    step.texture = index;
+    step.record = std::exchange(stored, record);
+    m_history.push(std::move(step));
     for (Listener* listener : m_listeners) listener->recordChanged(index);
+    notifyHistory();
+}
+
+std::optional<MapModel::Applied> MapModel::undo() {
+    endStroke();
+    if (!m_history.canUndo()) return std::nullopt;
+    Step step = m_history.takeUndo();
+    try {
+        const Applied applied = apply(step);
+        m_history.undone(std::move(step));
+        notifyHistory();
+        return applied;
+    } catch (...) {
+        m_history.putBackUndo(std::move(step));
+        throw;
+    }
+}
+
+std::optional<MapModel::Applied> MapModel::redo() {
+    endStroke();
+    if (!m_history.canRedo()) return std::nullopt;
+    Step step = m_history.takeRedo();
+    try {
+        const Applied applied = apply(step);
+        m_history.redone(std::move(step));
+        notifyHistory();
+        return applied;
+    } catch (...) {
+        m_history.putBackRedo(std::move(step));
+        throw;
+    }
+}
+
+// Swaps the step's state with the document's.
+MapModel::Applied MapModel::apply(Step& step) {
+    switch (step.kind) {
+        case Step::Kind::Pixels: {
+            const PixelRect& area = step.area;
+            const std::size_t width = std::size_t(area.right - area.left);
+            std::vector<RgbTriple> current(step.pixels.size());
+            for (int y = area.top; y < area.bottom; ++y) {
+                const RgbTriple* row = m_document.TextureMap.row(y) + area.left;
+                std::copy(row, row + width,
+                          current.begin() + std::ptrdiff_t(std::size_t(y - area.top) * width));
+            }
+            writePixels(area, step.pixels.data());
+            step.pixels = std::move(current);
+            break;
+        }
+        case Step::Kind::Record: {
+            TextureRecord& stored = m_document.Textures[std::size_t(step.texture)];
+            std::swap(stored, step.record);
+            for (Listener* listener : m_listeners) listener->recordChanged(step.texture);
+            break;
+        }
+        case Step::Kind::Map: {
+            buildSurface(step.map, step.map.rows());
+            std::swap(m_document.TextureMap, step.map);
+            std::swap(m_document.MapBytes, step.mapBytes);
+            notifyReplaced();
+            break;
+        }
+    }
+    return {step.kind, step.texture};
 }
 
 void MapModel::setTextureGroup(int index, const std::string& group) {
@@ -90,6 +238,15 @@ void MapModel::addListener(Listener* listener) {
 
 void MapModel::removeListener(Listener* listener) {
     std::erase(m_listeners, listener);
+}
+
+void MapModel::notifyHistory() {
+    for (Listener* listener : m_listeners) listener->historyChanged();
+}
+
+void MapModel::setHistoryLimit(std::size_t bytes) {
+    m_history.setLimit(bytes);
+    notifyHistory();
 }
 
 void MapModel::notifyReplaced() {

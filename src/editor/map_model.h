@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/pixels.h"
 #include "document/wad_document.h"
+#include "editor/history.h"
 #include "imaging/gdi.h"
 #include "imaging/map_image.h"
 
@@ -22,6 +26,8 @@ public:
         virtual void mapReplaced() {}
         virtual void mapPixelsChanged(const PixelRect& area) { (void)area; }
         virtual void recordChanged(int index) { (void)index; }
+        // What can be undone or redone may have changed.
+        virtual void historyChanged() {}
     };
 
     explicit MapModel(Gdi& gdi, std::string templatePath = kTemplatePath);
@@ -41,19 +47,41 @@ public:
 
     // Whole replacements. Each builds the new MapSurface first and throws SurfaceException, with
     // nothing changed, when it cannot be made.
-    // A whole WAD: everything, the typed names emptied by its reader.
+    // A whole WAD: everything, the typed names emptied by its reader. The history starts anew.
     void replaceDocument(WadDocument document);
-    // The front of a WAD (header, table and map); the tail and the typed names stay.
+    // The front of a WAD (header, table and map); the tail and the typed names stay. The history
+    // starts anew: its steps belong to another map.
     void replaceImageData(WadDocument front);
-    // A new map, of any height; MapBytes follows it.
+    // A new map, of any height; MapBytes follows it. One step of the history.
     void replaceMap(TextureMap map);
 
     // Writes `colour` to every pixel of `area` that lies on the map; returns what was written.
+    // Within a stroke, the pixels' first values are kept for the stroke's step.
     PixelRect fill(const PixelRect& area, RgbTriple colour);
+    // A stroke on texture `texture`: every fill until endStroke() is one step.
+    void beginStroke(int texture);
+    void endStroke();
+    bool strokeUnderWay() const { return m_stroke.has_value(); }
+    // Stores a record; a change is one step.
     void setRecord(int index, const TextureRecord& record);
     // Texture names live in memory only; an index past the names is ignored.
     void setTextureGroup(int index, const std::string& group);
     void setTextureName(int index, const std::string& name);
+
+    // Undo and redo: what the step was, so that the views can show it; nothing when there was no
+    // step. A stroke under way ends first. Throws SurfaceException, with the step kept and
+    // nothing changed, when a whole map comes back and no map image can be made for it.
+    struct Applied {
+        Step::Kind kind;
+        int texture;
+    };
+    std::optional<Applied> undo();
+    std::optional<Applied> redo();
+    bool canUndo() const { return m_history.canUndo() || stepPending(); }
+    bool canRedo() const { return m_history.canRedo() && !stepPending(); }
+    const History& history() const { return m_history; }
+    // The most the history keeps, in stored bytes.
+    void setHistoryLimit(std::size_t bytes);
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -62,13 +90,28 @@ public:
     bool surfaceMatchesMap() const;
 
 private:
+    // The first values of the pixels a stroke wrote, in 16 x 16 tiles, and where it wrote.
+    struct Stroke {
+        static constexpr int kTile = 16;
+        int texture = -1;
+        PixelRect written;
+        std::unordered_map<std::uint64_t, std::vector<RgbTriple>> tiles;
+    };
+
     void buildSurface(const TextureMap& map, int rows);
     void notifyReplaced();
+    void notifyHistory();
+    void writePixels(const PixelRect& area, const RgbTriple* pixels);
+    void keepFirstValues(const PixelRect& area);
+    bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
+    Applied apply(Step& step);
 
     Gdi& m_gdi;
     std::string m_templatePath;
     WadDocument m_document;
     MapImage m_image;
+    History m_history;
+    std::optional<Stroke> m_stroke;
     std::vector<Listener*> m_listeners;
 };
 

@@ -49,6 +49,16 @@ PixelRect TextureEditor::brushSquare(Texel at) const {
     return {at.c, at.r, at.c + m_brushSize, at.r + m_brushSize};
 }
 
+void TextureEditor::beginStroke() {
+    m_painting = true;
+    m_map.beginStroke(m_currentTexture);
+}
+
+void TextureEditor::endStroke() {
+    m_painting = false;
+    m_map.endStroke();
+}
+
 PixelRect TextureEditor::paint(Texel at) {
     return m_map.fill(brushArea(m_rect, at, m_brushSize), selectedColour());
 }

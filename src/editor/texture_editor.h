@@ -65,8 +65,8 @@ public:
     PixelRect brushSquare(Texel at) const;
 
     // A stroke runs from a press on the canvas to the release; paint() writes only during one.
-    void beginStroke() { m_painting = true; }
-    void endStroke() { m_painting = false; }
+    void beginStroke();
+    void endStroke();
     // Writes the selected colour to the texels of the brush square at `at` that lie inside both
     // the texture and the map; returns the map pixels written.
     PixelRect paint(Texel at);

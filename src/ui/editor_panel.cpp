@@ -269,12 +269,12 @@ void EditorPanel::Picture6_MouseDown(int button, double, double) {
 
 void EditorPanel::Picture5_MouseDown(int button, double x, double y) {
     const Texel at = texelAtPointer(x, y, m_editor.Zoom());
+    m_editor.beginStroke();  // the press starts the stroke its first square belongs to
     if (button == 1) {
         PaintBrush(at);
     } else if (button == 2) {
         PickColor(at);
     }
-    m_editor.beginStroke();
 }
 
 void EditorPanel::Picture5_MouseMove(int buttons, double x, double y) {
@@ -333,12 +333,37 @@ void EditorPanel::VScroll3_Change() {
 
 void EditorPanel::Command2_Click() {
     const std::optional<std::int16_t> texture = m_editor.textureNumber(Text1->text().toStdString());
-    if (!texture) return;
-    SelectTexture(*texture, m_editor.Zoom());
-    VScroll3->setValue(std::int16_t(*texture - 1));
-    ShowTextureRecord(*texture);
+    if (texture) goToTexture(*texture);
+}
+
+void EditorPanel::goToTexture(std::int16_t texture) {
+    SelectTexture(texture, m_editor.Zoom());
+    VScroll3->setValue(std::int16_t(texture - 1));
+    ShowTextureRecord(texture);
     VScroll2->setValue(0);
     HScroll1->setValue(0);
+}
+
+void EditorPanel::redrawTexture() {
+    const TextureRect& rect = m_editor.TextureRect();
+    const std::int16_t zoom = m_editor.Zoom();
+    Gdi& gdi = m_map.gdi();
+    gdi.BitBlt(previewDc(), 0, 0, rect.TexWidth, rect.TexHeight, m_map.MapSurface(), rect.TexLeft,
+               rect.TexTop, SRCCOPY);
+    gdi.StretchBlt(canvasDc(), 0, 0, rect.TexWidth * zoom, rect.TexHeight * zoom, previewDc(), 0, 0,
+                   rect.TexWidth, rect.TexHeight, SRCCOPY);
+}
+
+void EditorPanel::showStep(Step::Kind kind, int texture) {
+    const std::int16_t current = m_editor.CurrentTexture();
+    if (kind == Step::Kind::Map || (kind == Step::Kind::Pixels && texture == current)) {
+        redrawTexture();
+    } else if (texture != current) {
+        goToTexture(std::int16_t(texture));
+    } else {
+        SelectTexture(current, m_editor.Zoom());
+        ShowTextureRecord(current);
+    }
 }
 
 void EditorPanel::Command3_Click() {

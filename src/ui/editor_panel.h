@@ -43,6 +43,12 @@ public:
     void ShowTextureRecord(std::int16_t index);
     void VScroll3_Change();
     void Command2_Click();  // "Texture :"
+    // What "Texture :" does with a texture number it accepts.
+    void goToTexture(std::int16_t texture);
+    // Preview and canvas drawn again from the map, in place.
+    void redrawTexture();
+    // Shows what an undo or redo brought back: a step on another texture selects it first.
+    void showStep(Step::Kind kind, int texture);
     void Command3_Click();  // "Update"
     void Text9_Change();
     void Text10_Change();

@@ -15,6 +15,7 @@
 
 #include "base/rounding.h"
 #include "commands/bitmap_commands.h"
+#include "commands/messages.h"
 #include "commands/raw_commands.h"
 #include "commands/wad_commands.h"
 #include "ui/artwork.h"
@@ -49,14 +50,17 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(
     Frame1 = new ExportPanel(client);
     Frame2 = new ImportPanel(client);
     connectHandlers();
+    m_state.map.addListener(this);
     resize(sizeHint());
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    m_state.map.removeListener(this);
+}
 
 void Form1::buildMenus() {
-    // Captions carry no '&', so no mnemonic; no action has a shortcut; NoRole keeps every item
-    // where it is (platforms with an application menu would otherwise move "Exit").
+    // Captions carry no '&', so no mnemonic; only Undo and Redo have shortcuts; NoRole keeps
+    // every item where it is (platforms with an application menu would otherwise move "Exit").
     auto item = [](QMenu* menu, const char* caption) {
         QAction* action = menu->addAction(caption);
         action->setMenuRole(QAction::NoRole);
@@ -76,6 +80,18 @@ void Form1::buildMenus() {
     EDITMENU = menuBar()->addMenu("Edit");
     ED_TEXTURE = item(EDITMENU, "Edit Textures");
     VWbitmap = item(EDITMENU, "View Bitmap");
+    EDITMENU->addSeparator();
+    UNDO = item(EDITMENU, "Undo");
+    REDO = item(EDITMENU, "Redo");
+    UNDO->setShortcuts(QKeySequence::keyBindings(QKeySequence::Undo));
+#if defined(Q_OS_MACOS)
+    REDO->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
+#else
+    REDO->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+#endif
+    UNDO->setEnabled(false);
+    REDO->setEnabled(false);
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
     EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
 }
@@ -93,6 +109,8 @@ void Form1::connectHandlers() {
     onClick(EXIT, &Form1::EXIT_Click);
     onClick(ED_TEXTURE, &Form1::ED_TEXTURE_Click);
     onClick(VWbitmap, &Form1::VWbitmap_Click);
+    onClick(UNDO, &Form1::UNDO_Click);
+    onClick(REDO, &Form1::REDO_Click);
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -183,6 +201,40 @@ void Form1::ED_TEXTURE_Click() {
     ResetViews();
     Frame4->open();
     EnableDocumentCommands();
+}
+
+void Form1::UNDO_Click() {
+    showStep(&MapModel::undo);
+}
+
+void Form1::REDO_Click() {
+    showStep(&MapModel::redo);
+}
+
+// Applies an undo or a redo and shows its result where the user is looking.
+void Form1::showStep(std::optional<MapModel::Applied> (MapModel::*step)()) {
+    // A shortcut reaches here only through a menu the user could open.
+    if (!EDITMENU->menuAction()->isEnabled()) return;
+    std::optional<MapModel::Applied> applied;
+    try {
+        applied = (m_state.map.*step)();
+    } catch (const SurfaceException& error) {
+        m_dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
+        return;
+    }
+    if (!applied) return;
+    if (!Frame4->isHidden()) {
+        Frame4->showStep(applied->kind, applied->texture);
+    } else if (!Frame3->isHidden() && applied->kind == Step::Kind::Map) {
+        Frame3->applyMapGeometry();
+        ShowWadInfo();
+        Frame3->ShowMapImage();
+    }
+}
+
+void Form1::historyChanged() {
+    UNDO->setEnabled(m_state.map.canUndo());
+    REDO->setEnabled(m_state.map.canRedo());
 }
 
 void Form1::SVWAD_Click() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <QMainWindow>
 
@@ -18,7 +19,7 @@ namespace vellumor {
 
 // The main window: the menu bar and the four panels, of which at most one shows. Each panel owns
 // its controls under the program's names; the window runs the menu commands and switches panels.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, private MapModel::Listener {
     Q_OBJECT
 public:
     Form1(ProgramState& state, Dialogs& dialogs);
@@ -48,6 +49,8 @@ public:
     void EXIT_Click();        // ends the program at once
     void ED_TEXTURE_Click();  // Edit Textures: opens the editor on texture 0
     void VWbitmap_Click();    // View Bitmap
+    void UNDO_Click();        // Undo: takes back the last stroke, Update or Load Bitmap
+    void REDO_Click();        // Redo
 
     // What ending the program does; tests replace it to watch Exit without leaving.
     std::function<void()> endProgram;
@@ -64,6 +67,8 @@ public:
     QMenu* EDITMENU;      // Edit (document command, switched through its menuAction())
     QAction* ED_TEXTURE;  // Edit Textures
     QAction* VWbitmap;    // View Bitmap
+    QAction* UNDO;        // Undo, enabled while there is a step to undo
+    QAction* REDO;        // Redo, enabled while there is a step to redo
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel
@@ -79,6 +84,8 @@ protected:
 private:
     void buildMenus();
     void connectHandlers();
+    void showStep(std::optional<MapModel::Applied> (MapModel::*step)());
+    void historyChanged() override;
 
     ProgramState& m_state;
     Dialogs& m_dialogs;

@@ -100,25 +100,32 @@ TEST_F(Form1Test, ResetViewsHidesThePanelAndDisablesTheDocumentCommands) {
         EXPECT_FALSE(off->isEnabled());
 }
 
-TEST_F(Form1Test, MenusInMenuBarOrderWithoutShortcuts) {
+TEST_F(Form1Test, MenusInMenuBarOrderWithShortcutsOnlyForUndoAndRedo) {
     ASSERT_EQ(form.menuBar()->actions(),
               (QList<QAction*>{form.FILEMENU->menuAction(), form.EDITMENU->menuAction()}));
     QStringList file, edit;
     for (QAction* a : form.FILEMENU->actions()) file << (a->isSeparator() ? "-" : a->text());
-    for (QAction* a : form.EDITMENU->actions()) edit << a->text();
+    for (QAction* a : form.EDITMENU->actions()) edit << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(file,
               (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
-    EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap"}));
+    EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
+            if (a == form.UNDO || a == form.REDO) continue;
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
         }
     }
+    EXPECT_EQ(form.UNDO->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+    EXPECT_TRUE(form.UNDO->shortcuts().contains(QKeySequence("Ctrl+Z")));
+    EXPECT_EQ(form.REDO->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    EXPECT_FALSE(form.UNDO->isEnabled());
+    EXPECT_FALSE(form.REDO->isEnabled());
     EXPECT_EQ(form.FILEMENU->menuAction()->text(), "File");
     EXPECT_EQ(form.EDITMENU->menuAction()->text(), "Edit");
 }

@@ -1,0 +1,77 @@
+#include "editor/history.h"
+
+#include <utility>
+
+namespace vellumor {
+
+std::size_t Step::storedBytes() const {
+    return pixels.size() * sizeof(RgbTriple) + map.byteCount() + sizeof(Step);
+}
+
+void History::setLimit(std::size_t limit) {
+    m_limit = limit;
+    trim();
+}
+
+void History::push(Step step) {
+    for (const Step& dropped : m_redo) m_bytes -= dropped.storedBytes();
+    m_redo.clear();
+    m_bytes += step.storedBytes();
+    m_undo.push_back(std::move(step));
+    trim();
+}
+
+Step History::takeUndo() {
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_bytes -= step.storedBytes();
+    return step;
+}
+
+Step History::takeRedo() {
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    m_bytes -= step.storedBytes();
+    return step;
+}
+
+void History::undone(Step step) {
+    m_bytes += step.storedBytes();
+    m_redo.push_back(std::move(step));
+    trim();
+}
+
+void History::redone(Step step) {
+    m_bytes += step.storedBytes();
+    m_undo.push_back(std::move(step));
+    trim();
+}
+
+void History::putBackUndo(Step step) {
+    redone(std::move(step));
+}
+
+void History::putBackRedo(Step step) {
+    undone(std::move(step));
+}
+
+void History::clear() {
+    m_undo.clear();
+    m_redo.clear();
+    m_bytes = 0;
+}
+
+// The oldest undo steps go first, then the redo steps farthest from the present.
+void History::trim() {
+    while (m_bytes > m_limit && m_undo.size() + m_redo.size() > 1) {
+        if (m_undo.size() > 1 || (m_undo.size() == 1 && m_redo.empty())) {
+            m_bytes -= m_undo.front().storedBytes();
+            m_undo.pop_front();
+        } else {
+            m_bytes -= m_redo.front().storedBytes();
+            m_redo.pop_front();
+        }
+    }
+}
+
+}  // namespace vellumor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "base/pixels.h"
+#include "document/wad_document.h"
+
+namespace vellumor {
+
+// One change the user can take back. A step holds the state on the other side of it: before it
+// while it can be undone, after it while it can be redone. Applying it swaps that state with the
+// document's, so undo and redo are the same operation and a step stores one copy, not two.
+struct Step {
+    enum class Kind { Pixels, Record, Map };
+    Kind kind = Kind::Pixels;
+    int texture = -1;  // the texture a stroke or an update was made on; -1 for the whole map
+
+    PixelRect area;                 // Pixels: the rectangle the stroke changed
+    std::vector<RgbTriple> pixels;  // Pixels: its rows, left to right, top to bottom
+    TextureRecord record;           // Record: the record of `texture`
+    TextureMap map;                 // Map: a whole map and its size in bytes
+    std::int32_t mapBytes = 0;
+
+    // Bytes the step keeps in memory.
+    std::size_t storedBytes() const;
+};
+
+// The steps that can be undone and redone, newest last. Holds at most `limit` stored bytes and
+// drops its oldest steps beyond that, though never the newest one.
+class History {
+public:
+    static constexpr std::size_t kDefaultLimit = std::size_t(256) << 20;
+
+    explicit History(std::size_t limit = kDefaultLimit) : m_limit(limit) {}
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    std::size_t undoCount() const { return m_undo.size(); }
+    std::size_t storedBytes() const { return m_bytes; }
+    void setLimit(std::size_t limit);
+
+    // A new step: what could be redone is dropped.
+    void push(Step step);
+    // The step to apply for an undo or a redo; the caller applies it and hands it back with
+    // undone() or redone(), or with putBack() when it could not be applied.
+    Step takeUndo();
+    Step takeRedo();
+    void undone(Step step);  // becomes the next redo
+    void redone(Step step);  // becomes the next undo
+    void putBackUndo(Step step);
+    void putBackRedo(Step step);
+    void clear();
+
+private:
+    void trim();
+
+    std::deque<Step> m_undo;
+    std::deque<Step> m_redo;
+    std::size_t m_bytes = 0;
+    std::size_t m_limit;
+};
+
+}  // namespace vellumor
