@@ -171,8 +171,9 @@ FileResult writeFileAtomically(const std::string& path, std::span<const ByteBloc
         file.cancelWriting();  // the temporary file goes with `file`
         return FileResult::failed(path, reason);
     }
-    if (!file.commit())
+    if (!file.commit()) {
         return FileResult::failed(path, reasonOf(file, "The file was not replaced"));
+    }
     platform::flushFolder(nativePath(folder.absoluteFilePath()));
     return FileResult::done(path);
 }
