@@ -1,5 +1,6 @@
 #include "document/pixel_memory.h"
 
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -34,7 +35,12 @@ struct SpareBlock {
     void* memory = nullptr;
     std::size_t capacity = 0;
     ~SpareBlock() { ::operator delete(memory, kHugePageAlignment); }
-} g_spare;
+};
+
+// A map and its surface are made anew together, so a load frees two blocks of one size and then
+// asks for two: two are kept.
+SpareBlock g_spares[2];
+std::size_t g_nextSpare = 0;
 
 }  // namespace
 
@@ -43,10 +49,18 @@ void PixelMemoryRelease::operator()(void* block) const {
         ::operator delete(block);
         return;
     }
-    ::operator delete(g_spare.memory, kHugePageAlignment);
+    SpareBlock* slot = nullptr;
+    for (SpareBlock& spare : g_spares) {
+        if (!spare.memory) slot = &spare;
+    }
+    if (!slot) {
+        slot = &g_spares[g_nextSpare];
+        g_nextSpare = (g_nextSpare + 1) % std::size(g_spares);
+        ::operator delete(slot->memory, kHugePageAlignment);
+    }
     // Field by field: assigning a temporary SpareBlock would free `block` in its destructor.
-    g_spare.memory = block;
-    g_spare.capacity = capacity;
+    slot->memory = block;
+    slot->capacity = capacity;
 }
 
 void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
@@ -55,9 +69,11 @@ void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
         return ::operator new(bytes > 0 ? bytes : 1);
     }
     capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    if (g_spare.memory && g_spare.capacity == capacity) {
-        g_spare.capacity = 0;
-        return std::exchange(g_spare.memory, nullptr);
+    for (SpareBlock& spare : g_spares) {
+        if (spare.memory && spare.capacity == capacity) {
+            spare.capacity = 0;
+            return std::exchange(spare.memory, nullptr);
+        }
     }
     void* memory = ::operator new(capacity, kHugePageAlignment);
     platform::adviseHugePages(memory, capacity);
