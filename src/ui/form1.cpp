@@ -253,10 +253,12 @@ void Form1::showStep(std::optional<MapModel::Applied> (MapModel::*step)()) {
         return;
     }
     if (!applied) return;
+    // A whole map that came back may have another height: the view takes it on at once, shown
+    // or not, as after a Load Bitmap.
+    if (applied->kind == Step::Kind::Map) Frame3->applyMapGeometry();
     if (!Frame4->isHidden()) {
         Frame4->showStep(applied->kind, applied->texture);
     } else if (!Frame3->isHidden() && applied->kind == Step::Kind::Map) {
-        Frame3->applyMapGeometry();
         ShowWadInfo();
         Frame3->ShowMapImage();
     }
