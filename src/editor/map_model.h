@@ -15,6 +15,14 @@
 
 namespace vellumor {
 
+// The first values of the pixels a stroke wrote, in 16 x 16 tiles, and where it wrote.
+struct StrokeRecord {
+    static constexpr int kTile = 16;
+    int texture = -1;
+    PixelRect written;
+    std::unordered_map<std::uint64_t, std::vector<RgbTriple>> tiles;
+};
+
 // The one WAD document and its map image (MapSurface), written only through this class: every
 // change of the map lands in TextureMap and MapSurface together, so the two never differ, and
 // its listeners hear which rectangle changed.
@@ -98,13 +106,7 @@ public:
     bool surfaceMatchesMap() const;
 
 private:
-    // The first values of the pixels a stroke wrote, in 16 x 16 tiles, and where it wrote.
-    struct Stroke {
-        static constexpr int kTile = 16;
-        int texture = -1;
-        PixelRect written;
-        std::unordered_map<std::uint64_t, std::vector<RgbTriple>> tiles;
-    };
+    using Stroke = StrokeRecord;
 
     void buildSurface(const TextureMap& map, int rows);
     void notifyReplaced();
