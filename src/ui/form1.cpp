@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 
@@ -52,6 +55,7 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
+    setAcceptDrops(true);  // a ".wad" dropped on the window loads
 }
 
 Form1::~Form1() {
@@ -168,8 +172,18 @@ void Form1::Command1_Click() {
 void Form1::LDWAD_Click() {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before the dialog opens
+    showLoadedWad(LoadWad(m_state.map, m_dialogs));
+}
+
+void Form1::openWad(const std::string& path) {
+    ResetViews();
+    repaint();  // the hidden panel leaves the screen before a message opens
+    showLoadedWad(LoadWad(m_state.map, m_dialogs, path));
+}
+
+void Form1::showLoadedWad(const FileResult& result) {
     // Nothing chosen, a damaged file or no map image: the commands stay off.
-    if (!LoadWad(m_state.map, m_dialogs).isDone()) return;
+    if (!result.isDone()) return;
     Frame3->applyMapGeometry();
     ShowWadInfo();
     Frame3->show();
@@ -248,6 +262,33 @@ void Form1::EXIT_Click() {
 void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
     endProgram();
+}
+
+namespace {
+
+// The one local ".wad" file a drag carries, or nothing.
+std::optional<std::string> draggedWad(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(".wad", Qt::CaseInsensitive))
+        return std::nullopt;
+    return url.toLocalFile().toStdString();
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (draggedWad(event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> path = draggedWad(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    // Loaded once the drop is over: the program that dragged it is not kept waiting while a
+    // message is open.
+    QMetaObject::invokeMethod(
+        this, [this, wad = *path] { openWad(wad); }, Qt::QueuedConnection);
 }
 
 }  // namespace vellumor
