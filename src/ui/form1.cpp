@@ -119,14 +119,32 @@ void Form1::connectHandlers() {
 }
 
 void Form1::Form_Load() {
-    // Centred in real arithmetic on the outer size, whatever the platform's first placement.
+    centreOnScreen();
+    m_centreOnFrame = frameGeometry().size() == size();
+    ResetViews();
+}
+
+// Centred in real arithmetic on the outer size, whatever the platform's first placement.
+void Form1::centreOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->geometry();
     const QRect outer = frameGeometry();
     const double left = area.x() + (area.width() - outer.width()) / 2.0;
     const double top = area.y() + (area.height() - outer.height()) / 2.0;
     move(int(roundHalfEven(left)), int(roundHalfEven(top)));
-    ResetViews();
+}
+
+bool Form1::event(QEvent* event) {
+    // A window manager adds its title bar and borders once the window is shown; the window is
+    // placed, moved or activated then, and the frame's size is known from that moment.
+    const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+                        type == QEvent::WindowActivate;
+    if (m_centreOnFrame && placed && frameGeometry().size() != size()) {
+        m_centreOnFrame = false;
+        centreOnScreen();
+    }
+    return QMainWindow::event(event);
 }
 
 void Form1::ResetViews() {

@@ -83,6 +83,7 @@ public:
     std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -92,10 +93,14 @@ private:
     void connectHandlers();
     void showStep(std::optional<MapModel::Applied> (MapModel::*step)());
     void showLoadedWad(const FileResult& result);
+    void centreOnScreen();
     void historyChanged() override;
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
+    // Form_Load centred the window before a window manager framed it: centred again, once, as
+    // soon as the frame is known.
+    bool m_centreOnFrame = false;
 };
 
 }  // namespace vellumor

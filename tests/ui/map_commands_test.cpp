@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -97,7 +98,15 @@ TEST_F(MapCommands, AMissingTemplateIsReportedAndLeavesTheEmptyState) {
     load(wad("a.wad", 256));
     QDir::setCurrent(buildFolder);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].find("template24.bmp"), std::string::npos);
+    // Every place looked at is named: the working folder, the binary's, the installed data.
+    for (const std::string& place :
+         {dir.file("template24.bmp"),
+          QCoreApplication::applicationDirPath().toStdString() + "/template24.bmp",
+          QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                          "/../share/vellumor/template24.bmp")
+              .toStdString()}) {
+        EXPECT_NE(dialogs.messages[0].find(place), std::string::npos) << place;
+    }
     EXPECT_NE(dialogs.messages[0].find("0x80040002"), std::string::npos);
     EXPECT_TRUE(form.Frame3->isHidden());
     EXPECT_FALSE(documentCommandsEnabled());
