@@ -4,8 +4,9 @@ SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all setup configure build run test bench format sanitize fuzz clean
+.PHONY: all setup configure build run test install bench format sanitize fuzz clean
 
 all: build
 
@@ -23,6 +24,13 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program, its template, a desktop entry and an icon under PREFIX; the desktop's menu and
+# "Open with" for ".wad" files list it once their caches know the entry.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if command -v update-desktop-database >/dev/null; then \
+		update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-bench

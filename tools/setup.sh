@@ -3,7 +3,8 @@
 set -euo pipefail
 
 pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libvulkan-dev fonts-dejavu-core
-      fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils)
+      fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+      openbox desktop-file-utils)
 if [ "${1:-}" = "--clang" ]; then
   pkgs+=(clang-14 libclang-rt-14-dev)
 fi

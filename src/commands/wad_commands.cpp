@@ -17,6 +17,10 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
         reportOutcome(dialogs, FileResult::nothingChosen(), kNotLoaded);
         return FileResult::nothingChosen();
     }
+    return LoadWad(map, dialogs, path);
+}
+
+FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
     WadDocument loaded;
     FileResult result = readWadFile(path, loaded, WadReadScope::Whole);
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;

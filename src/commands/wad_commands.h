@@ -13,6 +13,8 @@ FileRequest wadOpenRequest();
 // Nothing chosen, a damaged file or a map image that cannot be made is reported and leaves the
 // document as it was.
 FileResult LoadWad(MapModel& map, Dialogs& dialogs);
+// The same for the WAD at `path`, given rather than chosen (a path argument, a dropped file).
+FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 
 // Asks for a WAD and makes everything up to the end of its map the document's; WadTail and
 // TextureNames stay. Shows nothing: the chosen path is in the result. Nothing chosen or a damaged

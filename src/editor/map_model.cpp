@@ -8,7 +8,10 @@
 namespace vellumor {
 
 MapModel::MapModel(Gdi& gdi, std::string templatePath)
-    : m_gdi(gdi), m_templatePath(std::move(templatePath)) {}
+    : MapModel(gdi, std::vector<std::string>{std::move(templatePath)}) {}
+
+MapModel::MapModel(Gdi& gdi, std::vector<std::string> templatePaths)
+    : m_gdi(gdi), m_templatePaths(std::move(templatePaths)) {}
 
 MapModel::~MapModel() {
     m_image.release(m_gdi);
@@ -19,7 +22,7 @@ const Bitmap* MapModel::surfacePixels() const {
 }
 
 void MapModel::buildSurface(const TextureMap& map, int rows) {
-    m_image.buildFrom(map, rows, m_gdi, m_templatePath);
+    m_image.buildFrom(map, rows, m_gdi, m_templatePaths);
 }
 
 void MapModel::replaceDocument(WadDocument document) {

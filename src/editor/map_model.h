@@ -40,6 +40,8 @@ public:
     };
 
     explicit MapModel(Gdi& gdi, std::string templatePath = kTemplatePath);
+    // The template is looked for at each of `templatePaths` in turn.
+    MapModel(Gdi& gdi, std::vector<std::string> templatePaths);
     ~MapModel();
     MapModel(const MapModel&) = delete;
     MapModel& operator=(const MapModel&) = delete;
@@ -50,9 +52,9 @@ public:
     Handle MapSurface() const { return m_image.MapSurface(); }
     // The pixels of MapSurface, or null before the first map.
     const Bitmap* surfacePixels() const;
-    const std::string& templatePath() const { return m_templatePath; }
+    const std::vector<std::string>& templatePaths() const { return m_templatePaths; }
     // Where the next build looks for the template; the map held stays.
-    void setTemplatePath(std::string path) { m_templatePath = std::move(path); }
+    void setTemplatePath(std::string path) { m_templatePaths = {std::move(path)}; }
 
     // Whole replacements. Each builds the new MapSurface first and throws SurfaceException, with
     // nothing changed, when it cannot be made.
@@ -119,7 +121,7 @@ private:
     Applied apply(Step& step);
 
     Gdi& m_gdi;
-    std::string m_templatePath;
+    std::vector<std::string> m_templatePaths;
     WadDocument m_document;
     MapImage m_image;
     History m_history;

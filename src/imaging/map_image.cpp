@@ -19,13 +19,13 @@ void freeSurface(Gdi& gdi, Handle dc, Handle bitmap) {
 
 void MapImage::BuildMapImage(const WadDocument& document, Gdi& gdi,
                              const std::string& templatePath) {
-    buildFrom(document.TextureMap, rowsForMapBytes(document.MapBytes), gdi, templatePath);
+    buildFrom(document.TextureMap, rowsForMapBytes(document.MapBytes), gdi, {templatePath});
 }
 
 void MapImage::buildFrom(const TextureMap& map, int rows, Gdi& gdi,
-                         const std::string& templatePath) {
+                         const std::vector<std::string>& templatePaths) {
     Handle templateBitmap = 0;
-    const Handle templateDc = LoadBitmapSurface(gdi, templatePath, templateBitmap);
+    const Handle templateDc = LoadBitmapSurface(gdi, templatePaths, templateBitmap);
     Handle mapBitmap = 0;
     Handle mapDc = 0;
     try {

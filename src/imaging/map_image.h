@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/wad_document.h"
 #include "imaging/gdi.h"
@@ -18,9 +19,10 @@ public:
     // is replaced) when "template24.bmp" cannot be loaded or no surface can be made.
     void BuildMapImage(const WadDocument& document, Gdi& gdi,
                        const std::string& templatePath = kTemplatePath);
-    // Builds MapSurface from `map`, `rows` rows high (missing rows black); throws as above.
+    // Builds MapSurface from `map`, `rows` rows high (missing rows black), with the first of
+    // `templatePaths` that holds a bitmap; throws as above.
     void buildFrom(const TextureMap& map, int rows, Gdi& gdi,
-                   const std::string& templatePath = kTemplatePath);
+                   const std::vector<std::string>& templatePaths = {kTemplatePath});
     // Copies the 256 x rows map image to (0, 0) of `viewDc`; the view is told what changed.
     void ShowMapImage(Gdi& gdi, Handle viewDc) const;
     // Frees every surface held; the image is empty afterwards.

@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 
@@ -53,6 +56,7 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
+    setAcceptDrops(true);  // a ".wad" dropped on the window loads
 }
 
 Form1::~Form1() {
@@ -124,14 +128,32 @@ void Form1::connectHandlers() {
 }
 
 void Form1::Form_Load() {
-    // Centred in real arithmetic on the outer size, whatever the platform's first placement.
+    centreOnScreen();
+    m_centreOnFrame = frameGeometry().size() == size();
+    ResetViews();
+}
+
+// Centred in real arithmetic on the outer size, whatever the platform's first placement.
+void Form1::centreOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->geometry();
     const QRect outer = frameGeometry();
     const double left = area.x() + (area.width() - outer.width()) / 2.0;
     const double top = area.y() + (area.height() - outer.height()) / 2.0;
     move(int(roundHalfEven(left)), int(roundHalfEven(top)));
-    ResetViews();
+}
+
+bool Form1::event(QEvent* event) {
+    // A window manager adds its title bar and borders once the window is shown; the window is
+    // placed, moved or activated then, and the frame's size is known from that moment.
+    const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+                        type == QEvent::WindowActivate;
+    if (m_centreOnFrame && placed && frameGeometry().size() != size()) {
+        m_centreOnFrame = false;
+        centreOnScreen();
+    }
+    return QMainWindow::event(event);
 }
 
 void Form1::ResetViews() {
@@ -179,8 +201,18 @@ void Form1::Command1_Click() {
 void Form1::LDWAD_Click() {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before the dialog opens
+    showLoadedWad(LoadWad(m_state.map, m_dialogs));
+}
+
+void Form1::openWad(const std::string& path) {
+    ResetViews();
+    repaint();  // the hidden panel leaves the screen before a message opens
+    showLoadedWad(LoadWad(m_state.map, m_dialogs, path));
+}
+
+void Form1::showLoadedWad(const FileResult& result) {
     // Nothing chosen, a damaged file or no map image: the commands stay off.
-    if (!LoadWad(m_state.map, m_dialogs).isDone()) return;
+    if (!result.isDone()) return;
     Frame3->applyMapGeometry();
     ShowWadInfo();
     Frame3->show();
@@ -280,6 +312,33 @@ void Form1::EXIT_Click() {
 void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
     endProgram();
+}
+
+namespace {
+
+// The one local ".wad" file a drag carries, or nothing.
+std::optional<std::string> draggedWad(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(".wad", Qt::CaseInsensitive))
+        return std::nullopt;
+    return url.toLocalFile().toStdString();
+}
+
+}  // namespace
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (draggedWad(event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> path = draggedWad(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    // Loaded once the drop is over: the program that dragged it is not kept waiting while a
+    // message is open.
+    QMetaObject::invokeMethod(
+        this, [this, wad = *path] { openWad(wad); }, Qt::QueuedConnection);
 }
 
 }  // namespace vellumor

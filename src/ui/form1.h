@@ -3,9 +3,11 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QMainWindow>
 
+#include "document/file_result.h"
 #include "ui/editor_panel.h"
 #include "ui/map_panel.h"
 #include "ui/program_state.h"
@@ -39,10 +41,12 @@ public:
     void EnableDocumentCommands();  // enable the document commands
 
     // Menu and button commands.
-    void XTIMAGE_Click();     // Extract Image Data
-    void IMIMAGE_Click();     // Import Image Data: shows the import panel
-    void Command1_Click();    // "Continue" on the import panel
-    void LDWAD_Click();       // Load Wad File
+    void XTIMAGE_Click();   // Extract Image Data
+    void IMIMAGE_Click();   // Import Image Data: shows the import panel
+    void Command1_Click();  // "Continue" on the import panel
+    void LDWAD_Click();     // Load Wad File
+    // Loads the WAD at `path` as Load Wad File does: a path argument or a dropped file.
+    void openWad(const std::string& path);
     void SVWAD_Click();       // Save Wad File
     void SVBITMAP_Click();    // Save As Bitmap
     void LDBITMAP_Click();    // Load Bitmap
@@ -83,17 +87,25 @@ public:
     std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
     void connectHandlers();
     void showStep(std::optional<MapModel::Applied> (MapModel::*step)());
+    void showLoadedWad(const FileResult& result);
+    void centreOnScreen();
     void historyChanged() override;
     void openTexture(int texture);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
+    // Form_Load centred the window before a window manager framed it: centred again, once, as
+    // soon as the frame is known.
+    bool m_centreOnFrame = false;
 };
 
 }  // namespace vellumor

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "document/wad_document.h"
 #include "editor/map_model.h"
 #include "editor/texture_editor.h"
@@ -7,12 +10,16 @@
 
 namespace vellumor {
 
+// Where the program looks for "template24.bmp", in order: the working folder, the folder of the
+// program's binary, and the data folder an install puts beside it (../share/vellumor).
+std::vector<std::string> templateSearchPaths();
+
 // Everything the program holds for one run, owned by the Application and handed to the window by
 // reference, so every test starts from a fresh program.
 struct ProgramState {
-    Gdi gdi;                    // every drawing surface and device context
-    MapModel map{gdi};          // the one WAD in memory and MapSurface, written only here
-    TextureEditor editor{map};  // current texture, zoom, brush and working palette
+    Gdi gdi;                                   // every drawing surface and device context
+    MapModel map{gdi, templateSearchPaths()};  // the one WAD and MapSurface, written only here
+    TextureEditor editor{map};                 // current texture, zoom, brush and working palette
 
     const WadDocument& document() const { return map.document(); }
 };

@@ -104,6 +104,29 @@ TEST(MapImage, MissingTemplateRaisesAndKeepsWhatIsHeld) {
     EXPECT_EQ(f.gdi.objectCount(), objects);
 }
 
+// The template is taken from the first place that holds a bitmap; when none does, the error names
+// every place looked at, each once.
+TEST(MapImage, TheTemplateComesFromTheFirstPlaceThatHoldsIt) {
+    MapFixture f;
+    const std::string damaged = f.dir.file("damaged.bmp");
+    testing::writeFile(damaged, {'n', 'o'});
+    const WadDocument other = documentWithMap(9, 4);
+    f.image.buildFrom(other.TextureMap, 9, f.gdi,
+                      {f.dir.file("none.bmp"), damaged, f.templatePath, f.dir.file("later.bmp")});
+    expectSurfaceShows(f.surface(), other.TextureMap);
+
+    try {
+        f.image.buildFrom(other.TextureMap, 9, f.gdi,
+                          {f.dir.file("none.bmp"), damaged, f.dir.file("none.bmp")});
+        ADD_FAILURE() << "no error raised";
+    } catch (const SurfaceException& e) {
+        EXPECT_EQ(e.code(), SurfaceError::SurfaceBitmapFailed);
+        EXPECT_EQ(std::string(e.what()), "The bitmap none.bmp is missing or is not a bitmap; " +
+                                             ("looked at " + f.dir.file("none.bmp")) + " and " +
+                                             damaged);
+    }
+}
+
 TEST(MapImage, ShowCopiesTheMapIntoTheView) {
     MapFixture f(4);
     struct View final : DrawingTarget {

@@ -105,4 +105,23 @@ Bytes makeWad(int numTextures, int rows, std::size_t tailBytes, int seed) {
     return wadBytes(fields);
 }
 
+RgbTriple codedColour(int x, int y) {
+    return {std::uint8_t(x), std::uint8_t(y & 255), std::uint8_t(64 + (y >> 8))};
+}
+
+Bytes codedWad(int rows, const std::vector<TextureRecord>& textures) {
+    WadFields fields;
+    fields.numTextures = std::int32_t(textures.size());
+    fields.textures = textures;
+    fields.mapBytes = rows * TextureMap::kRowBytes;
+    fields.map.reserve(std::size_t(fields.mapBytes));
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < TextureMap::kWidth; ++x) {
+            const RgbTriple c = codedColour(x, y);
+            fields.map.insert(fields.map.end(), {c.R, c.G, c.B});
+        }
+    }
+    return wadBytes(fields);
+}
+
 }  // namespace vellumor::testing

@@ -52,4 +52,10 @@ Bytes rawNoteBytes(std::int32_t numTextures, std::int32_t mapBytes);
 // that differs per byte position and seed, and a tail of `tailBytes`.
 Bytes makeWad(int numTextures, int rows, std::size_t tailBytes, int seed = 1);
 
+// A map pixel's colour that tells where it is: red the column, green the row's low byte, blue 64
+// plus the row's high byte; so a picture of the map tells which pixel each point shows.
+RgbTriple codedColour(int x, int y);
+// A WAD whose map of `rows` rows is in coded colours, with the given texture records.
+Bytes codedWad(int rows, const std::vector<TextureRecord>& textures);
+
 }  // namespace vellumor::testing

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -97,7 +98,15 @@ TEST_F(MapCommands, AMissingTemplateIsReportedAndLeavesTheEmptyState) {
     load(wad("a.wad", 256));
     QDir::setCurrent(buildFolder);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].find("template24.bmp"), std::string::npos);
+    // Every place looked at is named: the working folder, the binary's, the installed data.
+    for (const std::string& place :
+         {dir.file("template24.bmp"),
+          QCoreApplication::applicationDirPath().toStdString() + "/template24.bmp",
+          QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                          "/../share/vellumor/template24.bmp")
+              .toStdString()}) {
+        EXPECT_NE(dialogs.messages[0].find(place), std::string::npos) << place;
+    }
     EXPECT_NE(dialogs.messages[0].find("0x80040002"), std::string::npos);
     EXPECT_TRUE(form.Frame3->isHidden());
     EXPECT_FALSE(documentCommandsEnabled());
@@ -165,21 +174,28 @@ TEST_F(MapCommands, SaveAsBitmapCancelledOrFailedIsReported) {
     EXPECT_EQ(dialogs.messages[1].rfind("Error - File not saved\n\n" + dir.path() + "\n", 0), 0u);
 }
 
+// At the bar's end a map taller than the view shows its last row on the view's bottom row.
 TEST_F(MapCommands, TheScrollRangeFollowsTheMapAndMovesTheView) {
     struct Case {
         int rows;
         int maximum;
     };
-    for (const Case c : {Case{300, -212}, Case{512, 0}, Case{600, 88}}) {
+    const MapPanel& view = *form.Frame3;
+    for (const Case c : {Case{300, -212}, Case{490, -22}, Case{491, 1}, Case{600, 110},
+                         Case{2816, 2326}, Case{40000, 32767}}) {
         SCOPED_TRACE(c.rows);
         load(wad("m.wad", c.rows));
-        EXPECT_EQ(form.Frame3->VScroll1->Max(), c.maximum);
-        if (c.maximum != 0) {
-            form.Frame3->VScroll1->setValue(std::int16_t(c.maximum));
-            EXPECT_EQ(form.Frame3->Picture1->top(), -c.maximum);
-            form.Frame3->VScroll1->setValue(0);
-            EXPECT_EQ(form.Frame3->Picture1->top(), 0);
+        EXPECT_EQ(view.VScroll1->Max(), c.maximum);
+        view.VScroll1->setValue(std::int16_t(c.maximum));
+        if (c.maximum > 0) {
+            const QPoint lastRow =
+                view.Picture1->client()->mapTo(view.Picture2->client(), QPoint(0, c.rows - 1));
+            EXPECT_EQ(lastRow.y(), view.Picture2->innerHeight() - 1);
+        } else {
+            EXPECT_EQ(view.Picture1->top(), -c.maximum);
         }
+        view.VScroll1->setValue(0);
+        EXPECT_EQ(view.Picture1->top(), 0);
     }
 }
 
@@ -199,13 +215,16 @@ TEST(MapScroll, BarRangeAndPictureTop) {
     const Case cases[] = {
         {100, -412, 0, 0},
         {100, -412, -412, 412},
-        {512, 0, 0, 0},
-        {1000, 488, 488, -488},
-        {33279, 32767, 32767, -32767},
-        {40000, 32767, 32767, -39488},  // the bar's end shows the last rows
+        {490, -22, -22, 22},  // a map the view shows whole keeps the first bar
+        {491, 1, 1, -1},
+        {512, 22, 22, -22},
+        {1000, 510, 510, -510},
+        {33257, 32767, 32767, -32767},
+        {33258, 32767, 32767, -32768},
+        {40000, 32767, 32767, -39510},  // the bar's end shows the last row
         {40000, 32767, 1, -1},
-        {40000, 32767, 16384, -19745},
-        {2796203, 32767, 32767, -2795691},
+        {40000, 32767, 16384, -19756},
+        {2796203, 32767, 32767, -2795713},
     };
     for (const Case& c : cases) {
         const MapScroll s = mapScrollFor(c.rows);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
-#include <qdrawutil.h>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -39,6 +39,62 @@ int buttonsCode(Qt::MouseButtons buttons) {
            (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
+// To 1/1024 of a pixel: on a scaled screen a position is a ratio whose floating-point value can
+// land a hair off a half, which must still round as a half.
+double snapped(double value) {
+    return roundHalfEven(value * 1024.0) / 1024.0;
+}
+
+// The pixel of `first` to `last` that device pixel `devicePixel` shows; the device pixels just
+// past either end, which the platform may give the widget too, take the end pixel.
+int shownPixel(double devicePixel, double origin, double scale, int first, int last) {
+    return std::clamp(
+        roundHalfEvenClamped(pixelPosition(devicePixel, origin, scale), first - 1, last + 1), first,
+        last);
+}
+
+// Paints `area` of the widget that `painter` paints, on any scale, one device pixel at a time:
+// each device pixel shows the pixel of `source` under it (pixelPosition), never a blend, and
+// every device pixel the platform gives the widget around `area` is painted. `source` holds BGR
+// rows for the widget pixels `sourceArea`, which contains `area`.
+void paintDevicePixels(QPainter& painter, const QRect& area, const std::uint8_t* source,
+                       qsizetype sourceRowBytes, const QRect& sourceArea) {
+    if (area.isEmpty()) return;
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11(), originX = device.dx(), originY = device.dy();
+    const int left = int(std::floor(originX + area.left() * scale)) - 1;
+    const int top = int(std::floor(originY + area.top() * scale)) - 1;
+    const int right = int(std::ceil(originX + (area.right() + 1) * scale)) + 1;
+    const int bottom = int(std::ceil(originY + (area.bottom() + 1) * scale)) + 1;
+    std::vector<int> columns(std::size_t(right - left));
+    for (int x = left; x < right; ++x) {
+        columns[std::size_t(x - left)] =
+            shownPixel(x, originX, scale, sourceArea.left(), sourceArea.right()) -
+            sourceArea.left();
+    }
+    QImage pixels(right - left, bottom - top, QImage::Format_BGR888);
+    int previous = -1;
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t* out = pixels.scanLine(y - top);
+        const int row =
+            shownPixel(y, originY, scale, sourceArea.top(), sourceArea.bottom()) - sourceArea.top();
+        if (row == previous) {
+            std::memcpy(out, pixels.constScanLine(y - top - 1), std::size_t(right - left) * 3);
+            continue;
+        }
+        previous = row;
+        const std::uint8_t* in = source + row * sourceRowBytes;
+        for (const int column : columns) {
+            std::memcpy(out, in + column * 3, 3);
+            out += 3;
+        }
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform::fromTranslate(left, top) * device.inverted());
+    painter.drawImage(QPointF(0, 0), pixels);
+    painter.restore();
+}
+
 void fillRow(std::uint8_t* row, int from, int to, Color color) {
     const std::uint8_t b = std::uint8_t(color >> 16), g = std::uint8_t(color >> 8),
                        r = std::uint8_t(color);
@@ -50,6 +106,10 @@ void fillRow(std::uint8_t* row, int from, int to, Color color) {
 }
 
 }  // namespace
+
+double pixelPosition(double devicePixel, double origin, double scale) {
+    return snapped((devicePixel - origin + 0.5) / scale - 0.5);
+}
 
 int borderWidth(BorderStyle style) {
     switch (style) {
@@ -81,6 +141,12 @@ protected:
         const QRect shown = visibleRegion().boundingRect();
         if (!shown.isEmpty()) area &= shown;  // empty when rendered off screen, as by grab()
         if (area.isEmpty()) return;
+        if (devicePixelRatioF() != 1.0) {
+            QPainter painter(this);
+            paintDevicePixels(painter, area, image.bits(), image.widthBytes(),
+                              QRect(0, 0, image.width(), image.height()));
+            return;
+        }
         const QImage rows(image.row(area.top()), image.width(), area.height(), image.widthBytes(),
                           QImage::Format_BGR888);
         QPainter painter(this);
@@ -88,14 +154,16 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        if (m_owner->onMouseDown)
-            m_owner->onMouseDown(buttonCode(event->button()), event->position().x(),
-                                 event->position().y());
+        if (m_owner->onMouseDown) {
+            const QPointF at = pointer(event);
+            m_owner->onMouseDown(buttonCode(event->button()), at.x(), at.y());
+        }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (m_owner->onMouseMove)
-            m_owner->onMouseMove(buttonsCode(event->buttons()), event->position().x(),
-                                 event->position().y());
+        if (m_owner->onMouseMove) {
+            const QPointF at = pointer(event);
+            m_owner->onMouseMove(buttonsCode(event->buttons()), at.x(), at.y());
+        }
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         // The second press of a double click is a press as well, as the classic toolkit has it.
@@ -105,12 +173,25 @@ protected:
                                    event->position().y());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (m_owner->onMouseUp)
-            m_owner->onMouseUp(buttonCode(event->button()), event->position().x(),
-                               event->position().y());
+        if (m_owner->onMouseUp) {
+            const QPointF at = pointer(event);
+            m_owner->onMouseUp(buttonCode(event->button()), at.x(), at.y());
+        }
     }
 
 private:
+    // The event's position as pixelPosition gives it for the device pixel under the pointer.
+    QPointF pointer(const QMouseEvent* event) const {
+        const double scale = devicePixelRatioF();
+        if (scale == 1.0) return event->position();
+        const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * scale;
+        auto axis = [scale](double position, double from) {
+            const double device = std::floor(snapped(position * scale + from));
+            return pixelPosition(device, from, scale);
+        };
+        return {axis(event->position().x(), origin.x()), axis(event->position().y(), origin.y())};
+    }
+
     PictureSurface* m_owner;
 };
 
@@ -215,22 +296,61 @@ void PictureSurface::setAccessibleName(const QString& name) {
     m_client->setAccessibleName(name);
 }
 
-// The border only: the inner area paints the image over everything inside it.
+// The border, and any pixel of the inner area that the platform gives this widget rather than the
+// inner one (the edge device pixels on a scaled screen): the inner area paints the rest.
 void PictureSurface::paintEvent(QPaintEvent* event) {
-    if (m_border == BorderStyle::None) return;
+    // A surface may be thousands of pixels high while only a few hundred show.
+    QRegion exposed = event->region() & rect();
+    const QRect shown = visibleRegion().boundingRect();
+    if (!shown.isEmpty()) exposed &= shown;
+    if (exposed.isEmpty()) return;
     QPainter painter(this);
-    if (m_border == BorderStyle::Flat) {
-        // Four filled edges, each cut to the exposed area: a surface may be thousands of
-        // pixels high while only a few hundred show.
-        const QRect exposed = event->rect();
-        const int w = width(), h = height();
-        for (const QRect& edge :
-             {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)}) {
-            const QRect part = edge & exposed;
-            if (!part.isEmpty()) painter.fillRect(part, Qt::black);
+    for (const QRect& part : exposed) {
+        // A pixel wider all round, for the device pixels at the edge of the part.
+        const QRect area = part.adjusted(-1, -1, 1, 1) & rect();
+        QImage pixels(area.size(), QImage::Format_BGR888);
+        const int b = borderWidth(m_border);
+        const QRect inner(b, b, m_image.width(), m_image.height());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::uint8_t* out = pixels.scanLine(y - area.top());
+            if (inner.isEmpty()) continue;
+            const std::uint8_t* in = m_image.row(std::clamp(y, inner.top(), inner.bottom()) - b);
+            for (int x = area.left(); x <= area.right(); ++x, out += 3)
+                std::memcpy(out, in + (std::clamp(x, inner.left(), inner.right()) - b) * 3, 3);
         }
-    } else {
-        qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/true);
+        drawBorder(pixels, area.topLeft());
+        paintDevicePixels(painter, part, pixels.constBits(), pixels.bytesPerLine(), area);
+    }
+}
+
+// The border's lines onto `pixels`, which hold the widget's pixels from `at`.
+void PictureSurface::drawBorder(QImage& pixels, QPoint at) const {
+    if (m_border == BorderStyle::None) return;
+    QPainter painter(&pixels);
+    painter.translate(-at);
+    const int w = width(), h = height();
+    auto line = [&painter](int x1, int y1, int x2, int y2, const QColor& color) {
+        painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+    };
+    if (m_border == BorderStyle::Flat) {
+        line(0, 0, w - 1, 0, Qt::black);
+        line(0, h - 1, w - 1, h - 1, Qt::black);
+        line(0, 0, 0, h - 1, Qt::black);
+        line(w - 1, 0, w - 1, h - 1, Qt::black);
+        return;
+    }
+    // The classic sunken well: dark outside and shadow inside at the top and left, light outside
+    // and midlight inside at the bottom and right.
+    const QPalette& colors = palette();
+    line(0, 0, 0, h - 2, colors.dark().color());
+    line(0, 0, w - 2, 0, colors.dark().color());
+    line(0, h - 1, w - 1, h - 1, colors.light().color());
+    line(w - 1, 0, w - 1, h - 1, colors.light().color());
+    if (w > 4 && h > 4) {
+        line(1, 1, 1, h - 3, colors.shadow().color());
+        line(1, 1, w - 3, 1, colors.shadow().color());
+        line(1, h - 2, w - 2, h - 2, colors.midlight().color());
+        line(w - 2, 1, w - 2, h - 2, colors.midlight().color());
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "imaging/surface.h"
 
+class QImage;
+
 namespace vellumor::toolkit {
 
 enum class BorderStyle {
@@ -16,6 +18,13 @@ enum class BorderStyle {
 
 // Width in pixels of a border on each side.
 int borderWidth(BorderStyle style);
+
+// On a scaled screen (`scale` device pixels to a pixel), where the device pixel `devicePixel`
+// lies in a widget whose origin is at device position `origin`: the position, in the widget's
+// pixels, of that device pixel's centre, less half a pixel. Rounded (half to even) it gives the
+// pixel the device pixel shows, and a pointer on it points at: a device pixel split half and
+// half between two pixels shows the even one. At scale 1 it is the device pixel itself.
+double pixelPosition(double devicePixel, double origin, double scale);
 
 // A picture surface: a persistent image of its inner area that every drawing call changes, shown
 // whenever the surface repaints, inside an optional border.
@@ -75,8 +84,9 @@ public:
     void setAccessibleName(const QString& name);
 
     // Mouse events on the inner area: button 1 left, 2 right, 4 middle (on move, the sum of the
-    // buttons held) and the position in inner-area pixels. While a button is held the surface
-    // keeps the mouse, so moves and the release arrive even outside it.
+    // buttons held) and the position in inner-area pixels, of the pixel shown under the pointer
+    // on a scaled screen too (pixelPosition). While a button is held the surface keeps the mouse,
+    // so moves and the release arrive even outside it.
     using MouseHandler = std::function<void(int button, double x, double y)>;
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
@@ -92,6 +102,7 @@ private:
     friend class Inner;
 
     void syncInner();
+    void drawBorder(QImage& pixels, QPoint at) const;
     void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
 
     QWidget* m_client;
