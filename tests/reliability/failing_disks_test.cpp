@@ -25,6 +25,7 @@
 #include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "support/unprivileged.h"
 #include "ui/form1.h"
 
 namespace vellumor {
@@ -37,7 +38,6 @@ using testing::TempDir;
 
 constexpr int kRows = 64;  // every file written is well past the size limit below
 constexpr rlim_t kSizeLimit = 4096;
-constexpr uid_t kNobody = 65534;
 
 // Every entry under `folder` with its bytes ("/" for a folder), so a leftover temporary file or
 // a changed byte shows as a difference.
@@ -134,47 +134,6 @@ std::string expectedReason(Failure failure) {
     return {};
 }
 
-// Runs `write` in a child process under an unprivileged user (root ignores permission bits) and
-// returns the result it reports. The child runs no window code.
-FileResult runAsNobody(const std::function<FileResult()>& write) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return FileResult::failed("", "no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            ::_exit(2);
-        }
-        const FileResult result = write();
-        const std::string report =
-            std::to_string(int(result.status)) + "\n" + result.path + "\n" + result.reason;
-        const bool sent =
-            ::write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size());
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(pipeEnds[1]);
-    std::string report;
-    char buffer[512];
-    pollfd wait{pipeEnds[0], POLLIN, 0};
-    // A child that hangs is stopped rather than left to stall the suite.
-    while (::poll(&wait, 1, 30000) > 0) {
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        report.append(buffer, std::size_t(got));
-    }
-    ::close(pipeEnds[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return FileResult::failed("", "the unprivileged writer did not report");
-    }
-    const auto first = report.find('\n');
-    const auto second = report.find('\n', first + 1);
-    return {FileResult::Status(std::stoi(report.substr(0, first))),
-            report.substr(first + 1, second - first - 1), report.substr(second + 1)};
-}
-
 class FailingDisk : public ::testing::TestWithParam<std::tuple<Command, Failure>> {};
 
 TEST_P(FailingDisk, TheCommandReportsTheFailureAndNoFileChanges) {
@@ -193,7 +152,7 @@ TEST_P(FailingDisk, TheCommandReportsTheFailureAndNoFileChanges) {
     scene.dialogs.paths = {scene.file(command.chosen)};
 
     if (failure == Failure::FolderNotWritable && ::geteuid() == 0) {
-        const FileResult result = runAsNobody([&] { return command.core(scene); });
+        const FileResult result = testing::runUnprivileged([&] { return command.core(scene); });
         EXPECT_TRUE(result.isFailed());
         EXPECT_EQ(result.path, target);
         EXPECT_EQ(result.reason, expectedReason(failure));

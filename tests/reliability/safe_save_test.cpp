@@ -25,6 +25,7 @@
 #include "document/wad_file.h"
 #include "imaging/bitmap_file.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 namespace vellumor {
 namespace {
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::TempDir;
 
-constexpr uid_t kNobody = 65534;
+using testing::kNobody;
 // The group a shared WAD belongs to; the unprivileged writer is made a member of it.
 constexpr gid_t kSharedGroup = 4242;
 
@@ -64,42 +65,7 @@ std::optional<gid_t> sharedGroup() {
 // child process under the unprivileged user, member of the shared group.
 FileResult runAsWriter(const std::function<FileResult()>& write) {
     if (!privileged()) return write();
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return FileResult::failed("", "no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgroups(1, &kSharedGroup) != 0 || ::setgid(kNobody) != 0 ||
-            ::setuid(kNobody) != 0) {
-            ::_exit(2);
-        }
-        const FileResult result = write();
-        const std::string report =
-            std::to_string(int(result.status)) + "\n" + result.path + "\n" + result.reason;
-        const bool sent =
-            ::write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size());
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(pipeEnds[1]);
-    std::string report;
-    char buffer[512];
-    pollfd wait{pipeEnds[0], POLLIN, 0};
-    while (::poll(&wait, 1, 30000) > 0) {
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        report.append(buffer, std::size_t(got));
-    }
-    ::close(pipeEnds[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return FileResult::failed("", "the unprivileged writer did not report");
-    }
-    const auto first = report.find('\n');
-    const auto second = report.find('\n', first + 1);
-    return {FileResult::Status(std::stoi(report.substr(0, first))),
-            report.substr(first + 1, second - first - 1), report.substr(second + 1)};
+    return testing::runUnprivileged(write, kSharedGroup);
 }
 
 void giveToWriter(const std::string& path) {
