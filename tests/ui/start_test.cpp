@@ -40,7 +40,9 @@ TEST(StartArguments, OnlyNoneOrOneWadPathStartTheProgram) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const std::optional<StartRequest> request = parseArguments(c.arguments);
         ASSERT_EQ(request.has_value(), c.starts);
-        if (request) EXPECT_EQ(request->wad, c.wad);
+        if (request) {
+            EXPECT_EQ(request->wad, c.wad);
+        }
     }
 }
 
