@@ -4,15 +4,16 @@
 
 #include "commands/messages.h"
 #include "imaging/bitmap_file.h"
+#include "imaging/texture_image.h"
 
 namespace vellumor {
 
 FileRequest bitmapOpenRequest() {
-    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp", DialogMode::Open};
+    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp|PNG Image|*.png", DialogMode::Open};
 }
 
 FileRequest bitmapSaveRequest() {
-    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp", DialogMode::Save};
+    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp|PNG Image|*.png", DialogMode::Save};
 }
 
 FileResult LoadBitmap(MapModel& map, Dialogs& dialogs) {
@@ -30,8 +31,13 @@ FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs) {
     FileResult result = FileResult::nothingChosen();
     if (!path.empty()) {
         const Bitmap* surface = map.surfacePixels();
-        result = surface ? saveMapBitmap(path, *surface, map.image().rows())
-                         : FileResult::failed(path, "There is no texture map to save");
+        const int rows = map.image().rows();
+        if (!surface) {
+            result = FileResult::failed(path, "There is no texture map to save");
+        } else {
+            result = hasPngExtension(path) ? saveMapPng(path, *surface, rows)
+                                           : saveMapBitmap(path, *surface, rows);
+        }
     }
     reportOutcome(dialogs, result, kNotSaved);
     return result;

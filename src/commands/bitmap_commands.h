@@ -10,12 +10,13 @@ namespace vellumor {
 FileRequest bitmapOpenRequest();
 FileRequest bitmapSaveRequest();
 
-// Load Bitmap: asks for a ".bmp" file and makes its pixels the map (MapBytes = 768 x height). A
-// file of another width, one that cannot be read, or a map image that cannot be made is reported
-// and changes nothing; a cancelled dialog says nothing.
+// Load Bitmap: asks for a ".bmp" (or ".png") file and makes its pixels the map (MapBytes = 768 x
+// height). A file of another width, one that cannot be read, or a map image that cannot be made is
+// reported and changes nothing; a cancelled dialog says nothing.
 FileResult LoadBitmap(MapModel& map, Dialogs& dialogs);
 
-// Save As Bitmap: asks for a file name and writes the map there as a 24-bit Windows bitmap.
+// Save As Bitmap: asks for a file name and writes the map there as a 24-bit Windows bitmap, or
+// as a PNG file when the name ends in ".png".
 // Nothing chosen writes nothing; a failure leaves any old file as it was; both are reported.
 FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs);
 

@@ -1,54 +1,70 @@
 #include "document/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "document/platform.h"
 
 namespace vellumor {
 
-std::string systemReason(int error) {
-    return std::strerror(error);
+namespace {
+
+// Qt's error texts are the system's own ("Permission denied"); an empty one gets a plain stand-in.
+std::string reasonOf(const QFileDevice& file, const char* otherwise) {
+    const QString text = file.errorString();
+    if (text.isEmpty() || file.error() == QFileDevice::NoError) return otherwise;
+    return text.toStdString();
 }
+
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& path, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = systemReason(errno);
+    const QString name = QString::fromStdString(path);
+    // A folder, pipe or device would block or fail midway; refuse it before opening.
+    const QFileInfo info(name);
+    if (info.isDir()) {
+        reason = "It is a folder, not a file";
         return nullptr;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = systemReason(errno);
-        ::close(fd);
+    if (info.exists() && !info.isFile()) {
+        reason = "It is not a regular file";
         return nullptr;
     }
-    if (!S_ISREG(info.st_mode)) {
-        // A folder, pipe or device would block or fail midway; refuse it up front.
-        reason = S_ISDIR(info.st_mode) ? "It is a folder, not a file" : "It is not a regular file";
-        ::close(fd);
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        reason = reasonOf(*file, "The file could not be opened");
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(fd, info.st_size));
+    if (file->isSequential()) {
+        reason = "It is not a regular file";
+        return nullptr;
+    }
+    const std::int64_t size = file->size();
+    return std::unique_ptr<FileSource>(new FileSource(std::move(file), size));
 }
 
-FileSource::~FileSource() {
-    ::close(m_fd);
-}
+FileSource::FileSource(std::unique_ptr<QFile> file, std::int64_t size)
+    : m_file(std::move(file)), m_size(size) {}
+
+FileSource::~FileSource() = default;
 
 bool FileSource::read(void* destination, std::size_t count) {
     auto* out = static_cast<char*>(destination);
     while (count > 0) {
-        ssize_t got = ::read(m_fd, out, count);
+        const qint64 got = m_file->read(out, qint64(std::min<std::size_t>(count, 1u << 30)));
         if (got < 0) {
-            if (errno == EINTR) continue;
-            m_reason = systemReason(errno);
+            m_reason = reasonOf(*m_file, "The file could not be read");
             return false;
         }
         if (got == 0) {
@@ -70,106 +86,95 @@ bool MemorySource::read(void* destination, std::size_t count) {
 
 namespace {
 
-// Writes every part with as few system calls as the kernel allows.
-bool writeAll(int fd, std::span<const ByteBlock> parts) {
-    std::vector<iovec> pending;
-    pending.reserve(parts.size());
-    for (const ByteBlock& part : parts) {
-        if (!part.empty()) {
-            pending.push_back({const_cast<std::uint8_t*>(part.data()), part.size()});
-        }
+// The file a chain of symbolic links ends at (the path itself when it is no link), the way
+// QSaveFile follows it; none for a loop, where QSaveFile would write over the first link.
+std::optional<QFileInfo> linkedFile(const QString& path) {
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink(); ++hops) {
+        if (hops == 64) return std::nullopt;
+        info.setFile(info.symLinkTarget());
     }
-    std::size_t first = 0;
-    while (first < pending.size()) {
-        int batch = int(std::min<std::size_t>(pending.size() - first, IOV_MAX));
-        ssize_t written = ::writev(fd, pending.data() + first, batch);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        auto left = std::size_t(written);
-        while (first < pending.size() && left >= pending[first].iov_len) {
-            left -= pending[first].iov_len;
-            ++first;
-        }
-        if (left > 0) {
-            pending[first].iov_base = static_cast<char*>(pending[first].iov_base) + left;
-            pending[first].iov_len -= left;
-        }
+    return info;
+}
+
+// Without any write permission bit the file is marked read-only, even for a user whom the
+// system would let write it anyway.
+bool isReadOnly(const QFileInfo& file) {
+    constexpr auto kWriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !file.isWritable() || !(file.permissions() & kWriteBits);
+}
+
+bool writeAll(QSaveFile& file, const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        const qint64 written = file.write(reinterpret_cast<const char*>(data), qint64(count));
+        if (written <= 0) return false;
+        data += written;
+        count -= std::size_t(written);
     }
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The real file behind a symbolic link, so that saving through a link updates what it names.
-std::string resolveTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved = real;
-            std::free(real);
-            return resolved;
+// Small parts (bitmap rows) are gathered into large writes; large parts go straight through.
+bool writeParts(QSaveFile& file, std::span<const ByteBlock> parts) {
+    constexpr std::size_t kGathered = std::size_t(1) << 20;
+    constexpr std::size_t kDirect = std::size_t(64) << 10;
+    std::vector<std::uint8_t> gathered;
+    auto flushGathered = [&] {
+        const bool written = writeAll(file, gathered.data(), gathered.size());
+        gathered.clear();
+        return written;
+    };
+    for (const ByteBlock& part : parts) {
+        if (part.size() >= kDirect) {
+            if (!flushGathered() || !writeAll(file, part.data(), part.size())) return false;
+            continue;
         }
+        if (gathered.size() + part.size() > kGathered && !flushGathered()) return false;
+        if (gathered.capacity() == 0) gathered.reserve(kGathered);
+        gathered.insert(gathered.end(), part.begin(), part.end());
     }
-    return path;
-}
-
-mode_t newFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return flushGathered();
 }
 
 }  // namespace
 
 FileResult writeFileAtomically(const std::string& path, std::span<const ByteBlock> parts) {
     if (path.empty()) return FileResult::failed(path, "No file name was given");
-    const std::string target = resolveTarget(path);
+    const QString name = QString::fromStdString(path);
+    const std::optional<QFileInfo> target = linkedFile(name);
+    if (!target) return FileResult::failed(path, "the symbolic links form a loop");
+    if (target->isDir()) return FileResult::failed(path, "It is a folder, not a file");
+    // Writing in place would leave a half-written file behind a crash or a full disk, with no
+    // second copy to go back to: a folder that allows no temporary file refuses the save. It
+    // blocks every save there, so it is named before the file's own mark.
+    const QFileInfo folder(target->absolutePath());
+    if (folder.isDir() && !folder.isWritable()) {
+        return FileResult::failed(path, "the folder does not allow a safe replace");
+    }
+    const bool exists = target->exists();
+    if (exists && isReadOnly(*target)) return FileResult::failed(path, "the file is read-only");
 
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        return FileResult::failed(path, "It is a folder, not a file");
+    QSaveFile file(name);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return FileResult::failed(path, reasonOf(file, "No temporary file could be made"));
     }
+    if (exists) platform::keepOwnerAndMode(file.handle(), nativePath(target->absoluteFilePath()));
 
-    std::string temp = folderOf(target) + "/.vellumor-save-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return FileResult::failed(path, systemReason(errno));
-
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return FileResult::failed(path, systemReason(error));
-    };
-    if (::fchmod(fd, exists ? (old.st_mode & 07777) : newFileMode()) != 0) return fail(errno);
-    if (!writeAll(fd, parts)) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        return FileResult::failed(path, systemReason(error));
+    std::string reason;
+    if (!writeParts(file, parts)) {
+        reason = reasonOf(file, "The file could not be written");
+    } else {
+        reason = platform::flushToDisk(file.handle());
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        return FileResult::failed(path, systemReason(error));
+    if (!reason.empty()) {
+        file.cancelWriting();  // the temporary file goes with `file`
+        return FileResult::failed(path, reason);
     }
-    // Make the rename itself durable; a failure here cannot undo it, so it is not reported.
-    int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    if (!file.commit()) {
+        return FileResult::failed(path, reasonOf(file, "The file was not replaced"));
     }
+    platform::flushFolder(nativePath(folder.absoluteFilePath()));
     return FileResult::done(path);
 }
 

@@ -8,10 +8,9 @@
 
 #include "document/file_result.h"
 
-namespace vellumor {
+class QFile;
 
-// The system's text for an errno value, as a sentence fragment ("Permission denied").
-std::string systemReason(int error);
+namespace vellumor {
 
 // Bytes read in order, with the total known up front so lengths can be checked before allocating.
 class ByteSource {
@@ -35,8 +34,8 @@ public:
     std::string reason() const override { return m_reason; }
 
 private:
-    FileSource(int fd, std::int64_t size) : m_fd(fd), m_size(size) {}
-    int m_fd;
+    FileSource(std::unique_ptr<QFile> file, std::int64_t size);
+    std::unique_ptr<QFile> m_file;
     std::int64_t m_size;
     std::string m_reason;
 };
@@ -56,10 +55,12 @@ private:
 
 using ByteBlock = std::span<const std::uint8_t>;
 
-// Makes `parts`, in order, the whole new content of `path`: written to a temporary file in the
-// same folder, flushed to disk and renamed over the target. On any failure the target keeps its
-// old bytes and the temporary file is removed. An existing target keeps its permissions, and a
-// symbolic link keeps pointing at the file it names.
+// Makes `parts`, in order, the whole new content of `path` (QSaveFile): written to a temporary
+// file beside the target, flushed to disk and put in its place. On any failure the target keeps
+// its old bytes and the temporary file is removed. A read-only target, a folder, and a folder
+// that allows no temporary file are refused. An existing target keeps its permissions and, where
+// the process may set them, its owner and group; through a symbolic link (or a chain of them)
+// the file the link names is replaced and the link stays a link.
 FileResult writeFileAtomically(const std::string& path, std::span<const ByteBlock> parts);
 
 }  // namespace vellumor

@@ -1,56 +1,85 @@
 #include "document/pixel_memory.h"
 
-#include <cstdlib>
+#include <iterator>
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "document/platform.h"
 
 namespace vellumor {
+
+#if defined(VELLUMOR_PLAIN_PIXEL_MEMORY)
+
+// Every block straight from the allocator and back, so a sanitizer sees each one's whole life.
+namespace {
+constexpr std::align_val_t kPlainAlignment{64};
+}
+
+void PixelMemoryRelease::operator()(void* block) const {
+    ::operator delete(block, kPlainAlignment);
+}
+
+void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
+    capacity = bytes;
+    return ::operator new(bytes > 0 ? bytes : 1, kPlainAlignment);
+}
+
+#else
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::align_val_t kHugePageAlignment{kHugePage};
 
 struct SpareBlock {
     void* memory = nullptr;
     std::size_t capacity = 0;
-    ~SpareBlock() { std::free(memory); }
-} g_spare;
+    ~SpareBlock() { ::operator delete(memory, kHugePageAlignment); }
+};
+
+// A map and its surface are made anew together, so a load frees two blocks of one size and then
+// asks for two: two are kept.
+SpareBlock g_spares[2];
+std::size_t g_nextSpare = 0;
 
 }  // namespace
 
 void PixelMemoryRelease::operator()(void* block) const {
     if (capacity < kHugePage) {
-        std::free(block);
+        ::operator delete(block);
         return;
     }
-    std::free(g_spare.memory);
+    SpareBlock* slot = nullptr;
+    for (SpareBlock& spare : g_spares) {
+        if (!spare.memory) slot = &spare;
+    }
+    if (!slot) {
+        slot = &g_spares[g_nextSpare];
+        g_nextSpare = (g_nextSpare + 1) % std::size(g_spares);
+        ::operator delete(slot->memory, kHugePageAlignment);
+    }
     // Field by field: assigning a temporary SpareBlock would free `block` in its destructor.
-    g_spare.memory = block;
-    g_spare.capacity = capacity;
+    slot->memory = block;
+    slot->capacity = capacity;
 }
 
 void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
     if (bytes < kHugePage) {
-        void* memory = std::malloc(bytes > 0 ? bytes : 1);
-        if (!memory) throw std::bad_alloc();
         capacity = bytes;
-        return memory;
+        return ::operator new(bytes > 0 ? bytes : 1);
     }
     capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    if (g_spare.memory && g_spare.capacity == capacity) {
-        g_spare.capacity = 0;
-        return std::exchange(g_spare.memory, nullptr);
+    for (SpareBlock& spare : g_spares) {
+        if (spare.memory && spare.capacity == capacity) {
+            spare.capacity = 0;
+            return std::exchange(spare.memory, nullptr);
+        }
     }
-    void* memory = std::aligned_alloc(kHugePage, capacity);
-    if (!memory) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    ::madvise(memory, capacity, MADV_HUGEPAGE);
-#endif
+    void* memory = ::operator new(capacity, kHugePageAlignment);
+    platform::adviseHugePages(memory, capacity);
     return memory;
 }
+
+#endif
 
 }  // namespace vellumor

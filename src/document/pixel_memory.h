@@ -12,8 +12,9 @@ struct PixelMemoryRelease {
 };
 
 // Uninitialised memory of at least `bytes` for pixels. Large blocks live on huge pages, and the
-// last large block freed is kept for the next one of its size: maps and map surfaces are remade
-// at every load, and clearing fresh memory costs the kernel as much as filling it. Throws
+// last two large blocks freed are kept for the next ones of their size: maps and map surfaces are
+// remade at every load, and clearing fresh memory costs the kernel as much as filling it. Builds
+// with VELLUMOR_PLAIN_PIXEL_MEMORY (the sanitizer build) take plain aligned blocks instead. Throws
 // std::bad_alloc. For the one user-interface thread only.
 void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity);
 

@@ -15,7 +15,7 @@ TextureMap TextureMap::uninitialized(int rows) {
 
 TextureMap TextureMap::zeroed(int rows) {
     TextureMap map = uninitialized(rows);
-    if (rows > 0) std::memset(map.m_pixels.get(), 0, map.byteCount());
+    if (rows > 0) std::memset(static_cast<void*>(map.m_pixels.get()), 0, map.byteCount());
     return map;
 }
 

@@ -59,11 +59,49 @@ void MapModel::replaceMap(TextureMap map) {
     notifyHistory();
 }
 
-PixelRect MapModel::fill(const PixelRect& area, RgbTriple colour) {
+PixelRect MapModel::onMap(const PixelRect& area) const {
     const Bitmap* surface = surfacePixels();
     const PixelRect clipped{
         std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, kMapWidth),
         std::min({area.bottom, m_document.TextureMap.rows(), surface ? surface->height() : 0})};
+    return clipped.empty() ? PixelRect{} : clipped;
+}
+
+PixelRect MapModel::putBlock(const PixelRect& area, const std::vector<RgbTriple>& pixels,
+                             int texture) {
+    const PixelRect clipped = onMap(area);
+    if (clipped.empty()) return {};
+    const int width = area.right - area.left;
+    std::vector<RgbTriple> shown;
+    shown.reserve(std::size_t(clipped.right - clipped.left) *
+                  std::size_t(clipped.bottom - clipped.top));
+    for (int y = clipped.top; y < clipped.bottom; ++y) {
+        const RgbTriple* row = pixels.data() + std::size_t(y - area.top) * std::size_t(width);
+        shown.insert(shown.end(), row + (clipped.left - area.left),
+                     row + (clipped.right - area.left));
+    }
+    beginStroke(texture);
+    keepFirstValues(clipped);
+    writePixels(clipped, shown.data());
+    endStroke();
+    return clipped;
+}
+
+std::vector<int> MapModel::texturesAt(int x, int y) const {
+    if (m_indexStale) {
+        m_index.rebuild(m_document.Textures);
+        m_indexStale = false;
+    }
+    return m_index.texturesAt(x, y);
+}
+
+void MapModel::tableChanged(int index) {
+    m_indexStale = true;
+    for (Listener* listener : m_listeners) listener->recordChanged(index);
+}
+
+PixelRect MapModel::fill(const PixelRect& area, RgbTriple colour) {
+    const PixelRect clipped = onMap(area);
     if (clipped.empty()) return {};
     const bool firstWrite = m_stroke && m_stroke->written.empty();
     if (m_stroke) keepFirstValues(clipped);
@@ -156,7 +194,7 @@ void MapModel::setRecord(int index, const TextureRecord& record) {
     step.texture = index;
     step.record = std::exchange(stored, record);
     m_history.push(std::move(step));
-    for (Listener* listener : m_listeners) listener->recordChanged(index);
+    tableChanged(index);
     notifyHistory();
 }
 
@@ -209,7 +247,7 @@ MapModel::Applied MapModel::apply(Step& step) {
         case Step::Kind::Record: {
             TextureRecord& stored = m_document.Textures[std::size_t(step.texture)];
             std::swap(stored, step.record);
-            for (Listener* listener : m_listeners) listener->recordChanged(step.texture);
+            tableChanged(step.texture);
             break;
         }
         case Step::Kind::Map: {
@@ -253,6 +291,7 @@ void MapModel::setHistoryLimit(std::size_t bytes) {
 }
 
 void MapModel::notifyReplaced() {
+    m_indexStale = true;
     for (Listener* listener : m_listeners) listener->mapReplaced();
 }
 

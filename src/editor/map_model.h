@@ -9,10 +9,19 @@
 #include "base/pixels.h"
 #include "document/wad_document.h"
 #include "editor/history.h"
+#include "editor/texture_index.h"
 #include "imaging/gdi.h"
 #include "imaging/map_image.h"
 
 namespace vellumor {
+
+// The first values of the pixels a stroke wrote, in 16 x 16 tiles, and where it wrote.
+struct StrokeRecord {
+    static constexpr int kTile = 16;
+    int texture = -1;
+    PixelRect written;
+    std::unordered_map<std::uint64_t, std::vector<RgbTriple>> tiles;
+};
 
 // The one WAD document and its map image (MapSurface), written only through this class: every
 // change of the map lands in TextureMap and MapSurface together, so the two never differ, and
@@ -85,6 +94,13 @@ public:
     // The most the history keeps, in stored bytes.
     void setHistoryLimit(std::size_t bytes);
 
+    // The textures whose rectangles hold map pixel (x, y), lowest number first.
+    std::vector<int> texturesAt(int x, int y) const;
+
+    // Writes a block of `area`'s size (rows left to right, top to bottom) into the part of `area`
+    // that lies on the map, as one step of the history made on texture `texture`.
+    PixelRect putBlock(const PixelRect& area, const std::vector<RgbTriple>& pixels, int texture);
+
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
@@ -92,17 +108,13 @@ public:
     bool surfaceMatchesMap() const;
 
 private:
-    // The first values of the pixels a stroke wrote, in 16 x 16 tiles, and where it wrote.
-    struct Stroke {
-        static constexpr int kTile = 16;
-        int texture = -1;
-        PixelRect written;
-        std::unordered_map<std::uint64_t, std::vector<RgbTriple>> tiles;
-    };
+    using Stroke = StrokeRecord;
 
     void buildSurface(const TextureMap& map, int rows);
     void notifyReplaced();
     void notifyHistory();
+    void tableChanged(int index);
+    PixelRect onMap(const PixelRect& area) const;
     void writePixels(const PixelRect& area, const RgbTriple* pixels);
     void keepFirstValues(const PixelRect& area);
     bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
@@ -114,6 +126,8 @@ private:
     MapImage m_image;
     History m_history;
     std::optional<Stroke> m_stroke;
+    mutable TextureIndex m_index;
+    mutable bool m_indexStale = true;
     std::vector<Listener*> m_listeners;
 };
 

@@ -278,7 +278,51 @@ std::string readBitmapFile(const std::string& path, Bitmap& out) {
     return {};
 }
 
+static bool isPng(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+// A PNG map: the announced size is checked before anything is decoded.
+static std::string readMapPng(std::span<const std::uint8_t> bytes, TextureMap& out) {
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                           qsizetype(bytes.size())));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!reader.canRead() || size.isEmpty()) return "The file is not a PNG image Vellumor can read";
+    if (size.width() != kMapWidth) return widthReason(size.width());
+    if (size.height() > kMaxMapRows) {
+        return "The image is " + std::to_string(size.height()) +
+               " rows high; a texture map holds at most " + std::to_string(kMaxMapRows) + " rows";
+    }
+    reader.setAllocationLimit(int((std::int64_t(size.height()) * kMapWidth * 8 >> 20) + 1));
+    QImage image;
+    try {
+        if (!reader.read(&image)) {
+            const std::string why = reader.errorString().toStdString();
+            return why.empty() ? "The file is not a PNG image Vellumor can read" : why;
+        }
+        image.convertTo(QImage::Format_RGB888);
+        if (image.isNull()) return kNoMemory;
+        if (image.width() != kMapWidth || image.height() != size.height()) {
+            return "The file is not a PNG image Vellumor can read";
+        }
+        TextureMap map = TextureMap::uninitialized(image.height());
+        for (int y = 0; y < image.height(); ++y) {
+            std::memcpy(map.row(y), image.constScanLine(y), kMapRowBytes);
+        }
+        out = std::move(map);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    return {};
+}
+
 std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& out) {
+    if (isPng(bytes)) return readMapPng(bytes, out);
     QBuffer buffer;
     QImageReader reader;
     std::string reason;
@@ -349,6 +393,27 @@ FileResult saveMapBitmap(const std::string& path, const Bitmap& image, int rows)
         return writeFileAtomically(path, parts);
     } catch (const std::bad_alloc&) {
         return FileResult::failed(path, "There is not enough memory to write the bitmap");
+    }
+}
+
+FileResult saveMapPng(const std::string& path, const Bitmap& image, int rows) {
+    if (image.width() < kMapWidth) return FileResult::failed(path, widthReason(image.width()));
+    rows = std::clamp(rows, 0, image.height());
+    if (rows == 0) return FileResult::failed(path, "The texture map is empty");
+    try {
+        // The surface's rows as they are (B, G, R), read in place.
+        const QImage view(image.bits(), kMapWidth, rows, image.widthBytes(), QImage::Format_BGR888);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!view.save(&buffer, "png")) {
+            return FileResult::failed(path, "The image could not be encoded as PNG");
+        }
+        const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(encoded.constData()),
+                                    std::size_t(encoded.size())}};
+        return writeFileAtomically(path, parts);
+    } catch (const std::bad_alloc&) {
+        return FileResult::failed(path, "There is not enough memory to write the image");
     }
 }
 

@@ -14,7 +14,7 @@ namespace vellumor {
 // file's own size. Returns an empty text on success, otherwise the reason.
 std::string readBitmapFile(const std::string& path, Bitmap& out);
 
-// Reads a bitmap file 256 pixels wide into `out` as a texture map (alpha dropped). `out` is
+// Reads a bitmap or PNG file 256 pixels wide into `out` as a texture map (alpha dropped). `out` is
 // only written on success; the result names the file and, on failure, the reason.
 FileResult readMapBitmap(const std::string& path, TextureMap& out);
 // The same reader over a whole file's bytes in memory. Returns an empty text on success,
@@ -24,7 +24,9 @@ std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& 
 // Writes the top `rows` rows (256 pixels wide) of `image` as a 24-bit Windows bitmap file,
 // atomically: a failure leaves any old file as it was.
 FileResult saveMapBitmap(const std::string& path, const Bitmap& image, int rows);
-// Writes the whole of `image` as above.
+// Writes the top `rows` rows of `image` as a PNG file, atomically.
+FileResult saveMapPng(const std::string& path, const Bitmap& image, int rows);
+// Writes the whole of `image` as a bitmap.
 FileResult saveMapBitmap(const std::string& path, const Bitmap& image);
 
 }  // namespace vellumor

@@ -20,6 +20,7 @@
 #include "commands/bitmap_commands.h"
 #include "commands/messages.h"
 #include "commands/raw_commands.h"
+#include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
 #include "ui/artwork.h"
 #include "ui/toolkit/controls.h"
@@ -96,6 +97,11 @@ void Form1::buildMenus() {
 #endif
     UNDO->setEnabled(false);
     REDO->setEnabled(false);
+    EDITMENU->addSeparator();
+    EXTEXTURE = item(EDITMENU, "Export Texture...");
+    IMTEXTURE = item(EDITMENU, "Import Texture...");
+    EXTEXTURE->setEnabled(false);
+    IMTEXTURE->setEnabled(false);
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
     EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
 }
@@ -115,6 +121,9 @@ void Form1::connectHandlers() {
     onClick(VWbitmap, &Form1::VWbitmap_Click);
     onClick(UNDO, &Form1::UNDO_Click);
     onClick(REDO, &Form1::REDO_Click);
+    onClick(EXTEXTURE, &Form1::EXTEXTURE_Click);
+    onClick(IMTEXTURE, &Form1::IMTEXTURE_Click);
+    Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -152,6 +161,8 @@ void Form1::ResetViews() {
     Frame2->hide();
     Frame3->hide();
     Frame4->hide();
+    EXTEXTURE->setEnabled(false);
+    IMTEXTURE->setEnabled(false);
     SVBITMAP->setEnabled(false);
     EDITMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
@@ -233,6 +244,25 @@ void Form1::ED_TEXTURE_Click() {
     ResetViews();
     Frame4->open();
     EnableDocumentCommands();
+    EXTEXTURE->setEnabled(true);
+    IMTEXTURE->setEnabled(true);
+}
+
+// A double click on the map view: "Edit Textures", then "Texture :" with the texture's number.
+void Form1::openTexture(int texture) {
+    ED_TEXTURE_Click();
+    Frame4->Text1->setText(QString::number(texture));
+    Frame4->Command2_Click();
+}
+
+void Form1::EXTEXTURE_Click() {
+    if (Frame4->isHidden()) return;
+    ExportTexture(m_state.map, m_state.editor, m_dialogs);
+}
+
+void Form1::IMTEXTURE_Click() {
+    if (Frame4->isHidden()) return;
+    if (ImportTexture(m_state.map, m_state.editor, m_dialogs).isDone()) Frame4->redrawTexture();
 }
 
 void Form1::UNDO_Click() {
@@ -255,10 +285,12 @@ void Form1::showStep(std::optional<MapModel::Applied> (MapModel::*step)()) {
         return;
     }
     if (!applied) return;
+    // A whole map that came back may have another height: the view takes it on at once, shown
+    // or not, as after a Load Bitmap.
+    if (applied->kind == Step::Kind::Map) Frame3->applyMapGeometry();
     if (!Frame4->isHidden()) {
         Frame4->showStep(applied->kind, applied->texture);
     } else if (!Frame3->isHidden() && applied->kind == Step::Kind::Map) {
-        Frame3->applyMapGeometry();
         ShowWadInfo();
         Frame3->ShowMapImage();
     }

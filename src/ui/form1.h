@@ -55,6 +55,8 @@ public:
     void VWbitmap_Click();    // View Bitmap
     void UNDO_Click();        // Undo: takes back the last stroke, Update or Load Bitmap
     void REDO_Click();        // Redo
+    void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
+    void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
 
     // What ending the program does; tests replace it to watch Exit without leaving.
     std::function<void()> endProgram;
@@ -73,6 +75,8 @@ public:
     QAction* VWbitmap;    // View Bitmap
     QAction* UNDO;        // Undo, enabled while there is a step to undo
     QAction* REDO;        // Redo, enabled while there is a step to redo
+    QAction* EXTEXTURE;   // Export Texture..., enabled while the editor shows
+    QAction* IMTEXTURE;   // Import Texture..., enabled while the editor shows
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel
@@ -95,6 +99,7 @@ private:
     void showLoadedWad(const FileResult& result);
     void centreOnScreen();
     void historyChanged() override;
+    void openTexture(int texture);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include <QCursor>
 #include <QLabel>
 #include <QLocale>
+#include <QToolTip>
+
+#include "base/rounding.h"
 
 #include "ui/map_scroll.h"
 #include "ui/toolkit/controls.h"
@@ -39,7 +43,48 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(ma
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
+    Picture1->onMouseMove = [this](int buttons, double x, double y) {
+        Picture1_MouseMove(buttons, x, y);
+    };
+    Picture1->onDoubleClick = [this](int button, double x, double y) {
+        Picture1_DoubleClick(button, x, y);
+    };
     m_map.addListener(this);
+}
+
+namespace {
+int mapPixel(double position) {
+    return roundHalfEvenClamped(position, -1, 1 << 30);
+}
+}  // namespace
+
+QString MapPanel::pointerText(int x, int y) const {
+    if (x < 0 || x >= kMapWidth || y < 0 || y >= m_map.image().rows()) return {};
+    const std::vector<int> textures = m_map.texturesAt(x, y);
+    QString text = QString("x %1, y %2: ").arg(x).arg(y);
+    if (textures.empty()) return text + "no texture";
+    text += textures.size() == 1 ? "texture " : "textures ";
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += QString::number(textures[i]);
+    }
+    return text;
+}
+
+void MapPanel::Picture1_MouseMove(int, double x, double y) {
+    const QString text = pointerText(mapPixel(x), mapPixel(y));
+    Picture1->client()->setToolTip(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else if (QToolTip::isVisible())
+        QToolTip::showText(QCursor::pos(), text, Picture1->client());
+}
+
+void MapPanel::Picture1_DoubleClick(int button, double x, double y) {
+    const int px = mapPixel(x), py = mapPixel(y);
+    if (button != 1 || px < 0 || px >= kMapWidth || py < 0 || py >= m_map.image().rows()) return;
+    const std::vector<int> textures = m_map.texturesAt(px, py);
+    if (!textures.empty() && onOpenTexture) onOpenTexture(textures.front());
 }
 
 MapPanel::~MapPanel() {

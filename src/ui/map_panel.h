@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QGroupBox>
 
 #include "editor/map_model.h"
@@ -24,6 +26,14 @@ public:
     void VScroll1_Change();
     void VScroll1_Scroll();
     Handle mapViewDc();  // the map view's device context
+    // Pointing at the map: the tooltip names the position and the textures that cover it; a
+    // double click asks for the lowest-numbered of them to be opened in the editor.
+    void Picture1_MouseMove(int buttons, double x, double y);
+    void Picture1_DoubleClick(int button, double x, double y);
+    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12, 13", or empty off the
+    // map.
+    QString pointerText(int x, int y) const;
+    std::function<void(int texture)> onOpenTexture;
 
     QGroupBox* Frame5;                  // "Wad File Information"
     QLabel* Label19;                    // "File Version:"

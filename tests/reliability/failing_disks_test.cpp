@@ -127,7 +127,7 @@ std::string expectedReason(Failure failure) {
         case Failure::FileTooLarge:
             return std::strerror(EFBIG);
         case Failure::FolderNotWritable:
-            return std::strerror(EACCES);
+            return "the folder does not allow a safe replace";
         case Failure::TargetIsAFolder:
             return "It is a folder, not a file";
     }

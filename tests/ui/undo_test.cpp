@@ -139,6 +139,15 @@ TEST_F(Undo, ALoadBitmapOfAnotherHeightComesBackWholeAndSavesAsTheOriginal) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(testing::readFile(dir.file("out.wad")), original);
 
+    // Undone in the editor, the map's height reaches the map view too.
+    form.REDO->trigger();
+    form.REDO->trigger();
+    ASSERT_EQ(document().MapBytes, 900 * 768);
+    form.UNDO->trigger();
+    form.VWbitmap_Click();
+    EXPECT_EQ(form.Frame3->Picture1->innerHeight(), 512);
+    EXPECT_EQ(form.Frame3->Picture1->pixel(7, 511), colorOf(document().TextureMap(7, 511)));
+
     // While the map view shows, it shows the map that came back.
     form.VWbitmap_Click();
     form.REDO->trigger();

@@ -2,17 +2,22 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace vellumor {
 
 namespace {
 
-// "Tombraider Wad|*.wad" becomes "Tombraider Wad (*.wad)".
-QString qtFilter(const std::string& filter) {
-    QString text = QString::fromStdString(filter);
-    int bar = text.indexOf('|');
-    if (bar < 0) return text;
-    return text.left(bar) + " (" + text.mid(bar + 1) + ")";
+// "Tombraider Wad|*.wad" becomes "Tombraider Wad (*.wad)"; further description and pattern
+// pairs become further filters.
+QStringList qtFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        filters << parts[i] + " (" + parts[i + 1] + ")";
+    }
+    if (filters.isEmpty()) filters << QString::fromStdString(filter);
+    return filters;
 }
 
 }  // namespace
@@ -20,8 +25,16 @@ QString qtFilter(const std::string& filter) {
 std::string QtDialogs::chooseFile(const FileRequest& request) {
     // A new dialog every time, so the name field always starts empty.
     QFileDialog dialog(m_parent, QString::fromStdString(request.title));
-    dialog.setNameFilter(qtFilter(request.filter));
+    dialog.setNameFilters(qtFilters(request.filter));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    // A name typed without an extension takes the one of the filter shown.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const qsizetype star = f.indexOf("*.");
+        if (star < 0) return;
+        const QString rest = f.mid(star + 2);
+        const qsizetype end = rest.indexOf(QRegularExpression("[ )]"));
+        dialog.setDefaultSuffix(end < 0 ? rest : rest.left(end));
+    });
     if (request.mode == DialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

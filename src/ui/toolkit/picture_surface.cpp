@@ -165,6 +165,13 @@ protected:
             m_owner->onMouseMove(buttonsCode(event->buttons()), at.x(), at.y());
         }
     }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        // The second press of a double click is a press as well, as the classic toolkit has it.
+        mousePressEvent(event);
+        if (m_owner->onDoubleClick)
+            m_owner->onDoubleClick(buttonCode(event->button()), event->position().x(),
+                                   event->position().y());
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (m_owner->onMouseUp) {
             const QPointF at = pointer(event);

@@ -91,6 +91,7 @@ public:
     MouseHandler onMouseDown;
     MouseHandler onMouseMove;
     MouseHandler onMouseUp;
+    MouseHandler onDoubleClick;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The few things standard C++ and Qt leave out. Paths are in the system's own encoding;
+// `handle` is the descriptor Qt reports for an open file (QFileDevice::handle()).
+namespace vellumor::platform {
+
+// Gives the open new file `handle` the owner, group and mode of the existing file at `oldPath`,
+// as far as this process may set them. Where the system has no owners, Qt's copy of the
+// permissions stands alone.
+void keepOwnerAndMode(int handle, const std::string& oldPath);
+
+// Puts the open file's bytes on the disk. Returns an empty text, or the system's reason.
+std::string flushToDisk(int handle);
+
+// Makes a file just renamed into `folder` survive a power cut. Failure is not reported: the
+// rename has happened and cannot be undone.
+void flushFolder(const std::string& folder);
+
+// Asks for huge pages behind a large block aligned to 2 MiB.
+void adviseHugePages(void* block, std::size_t bytes);
+
+}  // namespace vellumor::platform

@@ -1,0 +1,65 @@
+#include "document/platform.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace vellumor::platform {
+
+void keepOwnerAndMode(int handle, const std::string& oldPath) {
+    struct stat old {};
+    if (handle < 0 || ::stat(oldPath.c_str(), &old) != 0) return;
+    // Only a privileged process may give a file away; anyone may pass on a group they are in.
+    if (::fchown(handle, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] int ignored = ::fchown(handle, uid_t(-1), old.st_gid);
+    }
+    // Last, because a change of owner clears the set-id bits.
+    ::fchmod(handle, old.st_mode & 07777);
+}
+
+std::string flushToDisk(int handle) {
+    while (::fsync(handle) != 0) {
+        if (errno != EINTR) return std::strerror(errno);
+    }
+    return {};
+}
+
+void flushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace vellumor::platform
+
+#else
+
+// Elsewhere Qt copies the permissions and flushes the file itself on commit.
+namespace vellumor::platform {
+
+void keepOwnerAndMode(int, const std::string&) {}
+std::string flushToDisk(int) {
+    return {};
+}
+void flushFolder(const std::string&) {}
+void adviseHugePages(void*, std::size_t) {}
+
+}  // namespace vellumor::platform
+
+#endif

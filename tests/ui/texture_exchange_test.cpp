@@ -1,0 +1,206 @@
+// Finding a texture by pointing at the map, moving one texture to and from an image file, and
+// the map as a PNG file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include "commands/bitmap_commands.h"
+#include "commands/messages.h"
+#include "imaging/texture_image.h"
+#include "support/program.h"
+
+namespace vellumor {
+namespace {
+
+using testing::Bytes;
+
+// Texture 0: 64 x 64 at (16, 32); 1: 8 x 8 at (40, 40), inside texture 0; 2: 6 x 4 whose left
+// three columns lie left of the map (XCoord 2, Width 5, FlipX clear: columns -3 to 2).
+testing::WadFields exchangeFixture() {
+    testing::WadFields fields;
+    fields.numTextures = 3;
+    fields.textures = {
+        {16, 32, 0, 255, 63, 255, 63}, {40, 40, 0, 255, 7, 255, 7}, {2, 100, 0, 0, 5, 255, 3}};
+    fields.mapBytes = 400 * kMapRowBytes;
+    fields.map.resize(std::size_t(fields.mapBytes));
+    for (std::size_t i = 0; i < fields.map.size(); ++i)
+        fields.map[i] = std::uint8_t(i * 13 + i / 999);
+    return fields;
+}
+
+class TextureExchange : public ::testing::Test, public testing::Program {
+protected:
+    TextureExchange() {
+        original = testing::wadBytes(exchangeFixture());
+        EXPECT_TRUE(loadWad(dir.file("in.wad"), original));
+    }
+    QString pointAt(int x, int y) {
+        form.Frame3->Picture1->onMouseMove(0, x, y);
+        return form.Frame3->Picture1->client()->toolTip();
+    }
+    void openTexture(int index) {
+        form.ED_TEXTURE_Click();
+        form.Frame4->Text1->setText(QString::number(index));
+        form.Frame4->Command2->click();
+    }
+    Bytes saved() {
+        dialogs.paths = {dir.file("out.wad")};
+        form.SVWAD_Click();
+        return testing::readFile(dir.file("out.wad"));
+    }
+    RgbTriple mapAt(int x, int y) const { return document().TextureMap(x, y); }
+
+    testing::TempDir dir;
+    Bytes original;
+};
+
+TEST_F(TextureExchange, PointingAtTheMapNamesTheTexturesThere) {
+    EXPECT_EQ(pointAt(20, 35), "x 20, y 35: texture 0");
+    EXPECT_EQ(pointAt(40, 47), "x 40, y 47: textures 0, 1");
+    EXPECT_EQ(pointAt(200, 300), "x 200, y 300: no texture");
+    EXPECT_EQ(pointAt(0, 101), "x 0, y 101: texture 2");
+    EXPECT_EQ(pointAt(10, 400), "");  // below the last row
+    // A changed record moves what the pointer finds.
+    openTexture(1);
+    form.Frame4->Text2->setText("200");
+    form.Frame4->Command3->click();
+    form.VWbitmap_Click();
+    EXPECT_EQ(pointAt(40, 47), "x 40, y 47: texture 0");
+    EXPECT_EQ(pointAt(200, 47), "x 200, y 47: texture 1");
+}
+
+TEST_F(TextureExchange, ADoubleClickOpensTheLowestTextureThereAndChangesNothing) {
+    form.Frame3->Picture1->onDoubleClick(1, 200, 300);  // no texture: nothing happens
+    EXPECT_FALSE(form.Frame3->isHidden());
+    form.Frame3->Picture1->onDoubleClick(1, 42, 42);
+    EXPECT_FALSE(form.Frame4->isHidden());
+    EXPECT_EQ(state.editor.CurrentTexture(), 0);
+    EXPECT_EQ(state.editor.Zoom(), kOpeningZoom);
+    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_TRUE(form.EXTEXTURE->isEnabled());
+    form.VWbitmap_Click();
+    EXPECT_FALSE(form.EXTEXTURE->isEnabled());
+    form.Frame3->Picture1->onDoubleClick(1, 0, 101);
+    EXPECT_EQ(state.editor.CurrentTexture(), 2);
+    EXPECT_EQ(form.Frame4->VScroll3->Value(), 1);
+    EXPECT_EQ(saved(), original);
+}
+
+TEST_F(TextureExchange, ExportThenImportIsTheIdentityAndAnEditIsOneStep) {
+    for (const char* name : {"t.png", "t.bmp"}) {
+        SCOPED_TRACE(name);
+        openTexture(0);
+        const std::string path = dir.file(name);
+        dialogs.paths = {path};
+        form.EXTEXTURE->trigger();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0];
+        QImage image(QString::fromStdString(path));
+        ASSERT_EQ(image.size(), QSize(64, 64));
+        EXPECT_EQ(image.pixel(3, 5), qRgb(mapAt(19, 37).R, mapAt(19, 37).G, mapAt(19, 37).B));
+        if (std::string(name) == "t.bmp") {
+            const Bytes file = testing::readFile(path);
+            EXPECT_EQ(file[28], 24);  // bits per pixel
+        }
+
+        dialogs.paths = {path};
+        form.IMTEXTURE->trigger();
+        EXPECT_EQ(saved(), original);
+
+        image.setPixel(3, 5, qRgb(1, 2, 3));
+        ASSERT_TRUE(image.save(QString::fromStdString(path)));
+        dialogs.paths = {path};
+        form.IMTEXTURE->trigger();
+        EXPECT_EQ(mapAt(19, 37), (RgbTriple{1, 2, 3}));
+        EXPECT_EQ(form.Frame4->Picture6->pixel(3, 5), rgb(1, 2, 3));
+        EXPECT_TRUE(state.map.surfaceMatchesMap());
+        form.UNDO->trigger();
+        EXPECT_EQ(saved(), original);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+TEST_F(TextureExchange, AnImageOfAnotherSizeIsRefusedAndChangesNothing) {
+    openTexture(0);
+    QImage wrong(64, 32, QImage::Format_RGB888);
+    wrong.fill(Qt::red);
+    ASSERT_TRUE(wrong.save(QString::fromStdString(dir.file("wrong.png"))));
+    dialogs.paths = {dir.file("wrong.png")};
+    form.IMTEXTURE->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], std::string(kNotImported) + "\n\n" + dir.file("wrong.png") +
+                                       "\nthe image is 64 x 32; the texture is 64 x 64.");
+    EXPECT_FALSE(form.UNDO->isEnabled());
+    testing::writeFile(dir.file("text.png"), Bytes{'n', 'o', 'p', 'e'});
+    dialogs.paths = {dir.file("text.png")};
+    form.IMTEXTURE->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    dialogs.messages.clear();
+    EXPECT_EQ(saved(), original);
+}
+
+TEST_F(TextureExchange, TransparentPixelsBecomeMagentaAndTexelsOffTheMapAreSkipped) {
+    openTexture(2);  // 6 x 4, columns -3 to 2 on rows 100 to 103
+    dialogs.paths = {dir.file("edge.png")};
+    form.EXTEXTURE->trigger();
+    QImage image(QString::fromStdString(dir.file("edge.png")));
+    ASSERT_EQ(image.size(), QSize(6, 4));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 255));  // off the map
+    EXPECT_EQ(image.pixel(3, 0), qRgb(mapAt(0, 100).R, mapAt(0, 100).G, mapAt(0, 100).B));
+
+    QImage edited(6, 4, QImage::Format_ARGB32);
+    edited.fill(qRgba(10, 20, 30, 255));
+    edited.setPixel(4, 1, qRgba(10, 20, 30, 127));
+    ASSERT_TRUE(edited.save(QString::fromStdString(dir.file("edited.png"))));
+    dialogs.paths = {dir.file("edited.png")};
+    form.IMTEXTURE->trigger();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(mapAt(1, 101), kTransparent);
+    EXPECT_EQ(mapAt(0, 100), (RgbTriple{10, 20, 30}));
+    EXPECT_EQ(mapAt(2, 103), (RgbTriple{10, 20, 30}));
+    const Bytes after = saved();
+    const std::size_t mapStart = 12 + 3 * 8;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            if (x <= 2 && y >= 100 && y <= 103) continue;
+            const std::size_t at = mapStart + (std::size_t(y) * 256 + std::size_t(x)) * 3;
+            ASSERT_EQ(after[at], original[at]) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(TextureExchange, TheMapMovesThroughAPngFileAndTheFirstFiltersStay) {
+    EXPECT_EQ(bitmapOpenRequest().filter.rfind("Windows Bmp|*.bmp|", 0), 0u);
+    EXPECT_EQ(bitmapSaveRequest().filter.rfind("Windows Bitmap|*.bmp|", 0), 0u);
+    EXPECT_NE(bitmapSaveRequest().filter.find("*.png"), std::string::npos);
+
+    const TextureMap before = document().TextureMap;
+    dialogs.paths = {dir.file("map.PNG")};
+    form.SVBITMAP_Click();
+    ASSERT_TRUE(dialogs.messages.empty());
+    const Bytes file = testing::readFile(dir.file("map.PNG"));
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(file[1], 'P');
+
+    ASSERT_TRUE(loadWad(dir.file("other.wad"), testing::makeWad(2, 30, 0)));
+    dialogs.paths = {dir.file("map.PNG")};
+    form.LDBITMAP_Click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(document().TextureMap, before);
+    EXPECT_EQ(document().MapBytes, 400 * kMapRowBytes);
+    EXPECT_TRUE(state.map.surfaceMatchesMap());
+
+    QImage narrow(255, 4, QImage::Format_RGB888);
+    narrow.fill(Qt::blue);
+    ASSERT_TRUE(narrow.save(QString::fromStdString(dir.file("narrow.png"))));
+    dialogs.paths = {dir.file("narrow.png")};
+    form.LDBITMAP_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("255 pixels wide"), std::string::npos);
+    EXPECT_EQ(document().TextureMap, before);
+}
+
+}  // namespace
+}  // namespace vellumor
