@@ -311,9 +311,11 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
         QImage pixels(area.size(), QImage::Format_BGR888);
         const int b = borderWidth(m_border);
         const QRect inner(b, b, m_image.width(), m_image.height());
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (inner.isEmpty())
+            pixels.fill(QColor(int(m_background & 255), int(m_background >> 8 & 255),
+                               int(m_background >> 16 & 255)));
+        for (int y = area.top(); y <= area.bottom() && !inner.isEmpty(); ++y) {
             std::uint8_t* out = pixels.scanLine(y - area.top());
-            if (inner.isEmpty()) continue;
             const std::uint8_t* in = m_image.row(std::clamp(y, inner.top(), inner.bottom()) - b);
             for (int x = area.left(); x <= area.right(); ++x, out += 3)
                 std::memcpy(out, in + (std::clamp(x, inner.left(), inner.right()) - b) * 3, 3);
