@@ -5,8 +5,9 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
+SECONDS ?= 60
 
-.PHONY: all setup configure build run test install bench format sanitize fuzz clean
+.PHONY: all setup configure build run test install bench format sanitize san-configure soak fuzz clean
 
 all: build
 
@@ -41,14 +42,22 @@ format:
 
 # intercept_strndup=0: the X keyboard library passes strndup unterminated buffers with a length,
 # which the sanitizer's wrapper reads past.
-sanitize:
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_strndup=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+
+san-configure:
 	@tools/setup.sh --clang
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELLUMOR_SANITIZE=ON -DVELLUMOR_BENCH=OFF >/dev/null
+
+sanitize: san-configure
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_strndup=0 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
-		ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The monkey under the sanitizers: random seeds for SECONDS seconds, each run in a child process.
+soak: san-configure
+	@cmake --build $(SAN_BUILD) -j $(JOBS) --target vellumor-monkey
+	cd $(SAN_BUILD) && $(SAN_ENV) ./tests/vellumor-monkey --seconds $(SECONDS)
 
 fuzz:
 	@tools/setup.sh --clang

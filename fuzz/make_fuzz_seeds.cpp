@@ -34,6 +34,24 @@ Bytes bmp24(int width, int height) {
         {.width = width, .height = height, .pixels = patternRows((width * 3 + 3) / 4 * 4, height)});
 }
 
+// The map's own layout in the other forms the plain reader takes: rows stored top first, a gap
+// before the pixels, a longer header, bytes after the last row.
+Bytes plainTopDown() {
+    return bmpBytes({.width = 256, .height = -2, .pixels = patternRows(768, 2)});
+}
+Bytes plainWithGap() {
+    return bmpBytes(
+        {.width = 256, .height = 2, .palette = Bytes(20, 9), .pixels = patternRows(768, 2)});
+}
+Bytes plainV4() {
+    return bmpBytes({.width = 256, .height = 1, .infoSize = 108, .pixels = patternRows(768, 1)});
+}
+Bytes plainWithTail() {
+    Bytes out = bmp24(256, 1);
+    out.insert(out.end(), 5, 0xEE);
+    return out;
+}
+
 // 8 bits a pixel, compressed with RLE8: one run of the row's index per row.
 Bytes bmpRle8(int width, int height) {
     Bytes pixels;
@@ -104,6 +122,10 @@ int main(int argc, char** argv) {
                     save(wadDir + "/tail.wad", makeWad(3, 2, 17)) &&
                     save(bmpDir + "/24-bit.bmp", bmp24(256, 3)) &&
                     save(bmpDir + "/narrow.bmp", bmp24(4, 2)) &&
+                    save(bmpDir + "/24-bit-top-down.bmp", plainTopDown()) &&
+                    save(bmpDir + "/24-bit-gap.bmp", plainWithGap()) &&
+                    save(bmpDir + "/24-bit-v4.bmp", plainV4()) &&
+                    save(bmpDir + "/24-bit-tail.bmp", plainWithTail()) &&
                     save(bmpDir + "/rle8.bmp", bmpRle8(256, 2)) &&
                     save(bmpDir + "/v5-32-bit.bmp", bmpV5(256, 2)) &&
                     save(bmpDir + "/paletted.bmp", bmp8(256, 3, 16)) &&

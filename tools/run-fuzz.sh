@@ -12,7 +12,8 @@ mkdir -p "$work/seeds/wad" "$work/seeds/bitmap" "$work/seeds/raw"
 status=0
 for target in "$build"/fuzz/*_fuzz; do
     name=$(basename "$target" _fuzz)
-    seeds="$work/seeds/$name"
+    # A target's seeds are those of the reader it drives: bitmap_header takes the bitmap seeds.
+    seeds="$work/seeds/${name%%_*}"
     [ -d "$seeds" ] || seeds="$work/seeds/wad"
     mkdir -p "$work/$name" "$work/artifacts"
     log="$work/$name.log"

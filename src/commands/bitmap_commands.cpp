@@ -20,7 +20,7 @@ FileResult LoadBitmap(MapModel& map, Dialogs& dialogs) {
     const std::string path = ChooseFile(dialogs, bitmapOpenRequest());
     if (path.empty()) return FileResult::nothingChosen();
     TextureMap read;
-    FileResult result = readMapBitmap(path, read);
+    FileResult result = orOutOfMemory(path, [&] { return readMapBitmap(path, read); });
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
     return withMapImage(dialogs, kNotLoaded, path, result,
                         [&] { map.replaceMap(std::move(read)); });

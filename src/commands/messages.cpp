@@ -10,4 +10,8 @@ std::string surfaceFailureMessage(const char* headline, const SurfaceException& 
     return std::string(headline) + "\n\n" + error.what() + " (error 0x" + code + ").";
 }
 
+std::string memoryFailureMessage(const char* headline) {
+    return std::string(headline) + "\n\n" + kOutOfMemory + ".";
+}
+
 }  // namespace vellumor

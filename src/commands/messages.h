@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "commands/dialogs.h"
@@ -14,11 +15,28 @@ inline constexpr const char* kNotSaved = "Error - File not saved";
 inline constexpr const char* kNotExported = "Error - File not exported";
 inline constexpr const char* kNotImported = "Error - File not Imported";
 
+// Why a command stopped when memory ran out; it changed nothing it had not finished.
+inline constexpr const char* kOutOfMemory =
+    "There is not enough memory for this; everything stays as it was";
+
 // The command's message, then what could not be made and the surface error's code.
 std::string surfaceFailureMessage(const char* headline, const SurfaceException& error);
+// The command's message, then kOutOfMemory.
+std::string memoryFailureMessage(const char* headline);
 
-// Runs `step`, which makes a map image; when none can be made the failure is shown under
-// `headline` and the result names `path` and the reason. Otherwise returns `done`.
+// Runs `operation`, a file operation returning a FileResult; an allocation failure (std::bad_alloc)
+// comes back as a failure of `path` with kOutOfMemory as its reason.
+template <typename Operation>
+FileResult orOutOfMemory(const std::string& path, Operation&& operation) {
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        return FileResult::failed(path, kOutOfMemory);
+    }
+}
+
+// Runs `step`, which makes a map image; when none can be made, or memory runs out, the failure is
+// shown under `headline` and the result names `path` and the reason. Otherwise returns `done`.
 template <typename Step>
 FileResult withMapImage(Dialogs& dialogs, const char* headline, const std::string& path,
                         FileResult done, Step&& step) {
@@ -27,6 +45,9 @@ FileResult withMapImage(Dialogs& dialogs, const char* headline, const std::strin
     } catch (const SurfaceException& error) {
         dialogs.showMessage(surfaceFailureMessage(headline, error));
         return FileResult::failed(path, error.what());
+    } catch (const std::bad_alloc&) {
+        dialogs.showMessage(memoryFailureMessage(headline));
+        return FileResult::failed(path, kOutOfMemory);
     }
     return done;
 }

@@ -11,14 +11,18 @@ namespace vellumor {
 
 namespace {
 
-// ReadWadImageData with its outcome, or a map image that cannot be made, reported under
-// `headline`; true when done.
+// ReadWadImageData with its outcome, or a map image that cannot be made (or memory that runs
+// out), reported under `headline`; true when done.
 bool readImageData(MapModel& map, Dialogs& dialogs, const char* headline, FileResult& read) {
     try {
         read = ReadWadImageData(map, dialogs);
     } catch (const SurfaceException& error) {
         dialogs.showMessage(surfaceFailureMessage(headline, error));
         read = FileResult::failed({}, error.what());
+        return false;
+    } catch (const std::bad_alloc&) {
+        dialogs.showMessage(memoryFailureMessage(headline));
+        read = FileResult::failed({}, kOutOfMemory);
         return false;
     }
     return reportOutcome(dialogs, read, headline);
@@ -29,7 +33,8 @@ bool readImageData(MapModel& map, Dialogs& dialogs, const char* headline, FileRe
 RawExportResult RawExport(MapModel& map, Dialogs& dialogs) {
     FileResult read;
     if (!readImageData(map, dialogs, kNotExported, read)) return {std::move(read)};
-    FileResult written = writeRawSideFiles(read.path, map.document());
+    FileResult written =
+        orOutOfMemory(read.path, [&] { return writeRawSideFiles(read.path, map.document()); });
     if (!reportOutcome(dialogs, written, kNotExported)) return {std::move(written)};
     return {std::move(written), map.document().MapBytes / kMapRowBytes};
 }
@@ -38,7 +43,8 @@ FileResult RawImport(MapModel& map, Dialogs& dialogs) {
     FileResult read;
     if (!readImageData(map, dialogs, kNotImported, read)) return read;
     WadDocument written;
-    FileResult imported = importRawIntoWad(read.path, written);
+    FileResult imported =
+        orOutOfMemory(read.path, [&] { return importRawIntoWad(read.path, written); });
     if (!imported.isDone()) {
         reportOutcome(dialogs, imported, kNotImported);
         return imported;

@@ -22,7 +22,8 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
 
 FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
     WadDocument loaded;
-    FileResult result = readWadFile(path, loaded, WadReadScope::Whole);
+    FileResult result =
+        orOutOfMemory(path, [&] { return readWadFile(path, loaded, WadReadScope::Whole); });
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
     return withMapImage(dialogs, kNotLoaded, path, result,
                         [&] { map.replaceDocument(std::move(loaded)); });
@@ -32,7 +33,8 @@ FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
     const std::string path = ChooseFile(dialogs, wadOpenRequest());
     if (path.empty()) return FileResult::nothingChosen();
     WadDocument front;
-    FileResult result = readWadFile(path, front, WadReadScope::ImageOnly);
+    FileResult result =
+        orOutOfMemory(path, [&] { return readWadFile(path, front, WadReadScope::ImageOnly); });
     if (result.isDone()) map.replaceImageData(std::move(front));
     return result;
 }
@@ -41,7 +43,8 @@ FileResult SaveWad(const MapModel& map, Dialogs& dialogs) {
     const std::string path =
         ChooseFile(dialogs, {"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save});
     const FileResult result =
-        path.empty() ? FileResult::nothingChosen() : writeWadFile(path, map.document());
+        path.empty() ? FileResult::nothingChosen()
+                     : orOutOfMemory(path, [&] { return writeWadFile(path, map.document()); });
     reportOutcome(dialogs, result, kNotSaved);
     return result;
 }

@@ -18,8 +18,8 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 
 // Asks for a WAD and makes everything up to the end of its map the document's; WadTail and
 // TextureNames stay. Shows nothing: the chosen path is in the result. Nothing chosen or a damaged
-// file leaves the document as it was; throws SurfaceException, with nothing changed, when the
-// map image cannot be made.
+// file leaves the document as it was; throws SurfaceException or std::bad_alloc, with nothing
+// changed, when the map image cannot be made.
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
 
 // Save Wad File: asks for a file name and writes the document there; a failure is reported and

@@ -42,6 +42,15 @@ struct SpareBlock {
 SpareBlock g_spares[2];
 std::size_t g_nextSpare = 0;
 
+// When memory runs short, the spare blocks go back before an allocation is given up.
+void releaseSpares() {
+    for (SpareBlock& spare : g_spares) {
+        ::operator delete(spare.memory, kHugePageAlignment);
+        spare.memory = nullptr;
+        spare.capacity = 0;
+    }
+}
+
 }  // namespace
 
 void PixelMemoryRelease::operator()(void* block) const {
@@ -66,6 +75,8 @@ void PixelMemoryRelease::operator()(void* block) const {
 void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
     if (bytes < kHugePage) {
         capacity = bytes;
+        if (void* memory = ::operator new(bytes > 0 ? bytes : 1, std::nothrow)) return memory;
+        releaseSpares();
         return ::operator new(bytes > 0 ? bytes : 1);
     }
     capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -75,7 +86,11 @@ void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
             return std::exchange(spare.memory, nullptr);
         }
     }
-    void* memory = ::operator new(capacity, kHugePageAlignment);
+    void* memory = ::operator new(capacity, kHugePageAlignment, std::nothrow);
+    if (!memory) {
+        releaseSpares();
+        memory = ::operator new(capacity, kHugePageAlignment);
+    }
     platform::adviseHugePages(memory, capacity);
     return memory;
 }

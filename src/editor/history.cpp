@@ -14,10 +14,11 @@ void History::setLimit(std::size_t limit) {
 }
 
 void History::push(Step step) {
+    const std::size_t bytes = step.storedBytes();
+    m_undo.push_back(std::move(step));  // first: when it finds no memory, nothing has changed
+    m_bytes += bytes;
     for (const Step& dropped : m_redo) m_bytes -= dropped.storedBytes();
     m_redo.clear();
-    m_bytes += step.storedBytes();
-    m_undo.push_back(std::move(step));
     trim();
 }
 
@@ -36,14 +37,16 @@ Step History::takeRedo() {
 }
 
 void History::undone(Step step) {
-    m_bytes += step.storedBytes();
+    const std::size_t bytes = step.storedBytes();
     m_redo.push_back(std::move(step));
+    m_bytes += bytes;
     trim();
 }
 
 void History::redone(Step step) {
-    m_bytes += step.storedBytes();
+    const std::size_t bytes = step.storedBytes();
     m_undo.push_back(std::move(step));
+    m_bytes += bytes;
     trim();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/map_model.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "imaging/surface_operations.h"
@@ -48,13 +49,15 @@ void MapModel::replaceImageData(WadDocument front) {
 }
 
 void MapModel::replaceMap(TextureMap map) {
-    buildSurface(map, map.rows());
+    // The stroke's step first: made after the new surface, a failure to make it would leave the
+    // surface and the map apart.
     endStroke();
+    buildSurface(map, map.rows());
     Step step;
     step.kind = Step::Kind::Map;
     step.mapBytes = std::exchange(m_document.MapBytes, std::int32_t(map.rows()) * kMapRowBytes);
     step.map = std::exchange(m_document.TextureMap, std::move(map));
-    m_history.push(std::move(step));
+    keep(step, &History::push);
     notifyReplaced();
     notifyHistory();
 }
@@ -132,7 +135,7 @@ void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels) {
 
 void MapModel::beginStroke(int texture) {
     endStroke();
-    m_stroke.emplace();
+    m_stroke.emplace(Stroke{});
     m_stroke->texture = texture;
 }
 
@@ -142,25 +145,30 @@ void MapModel::keepFirstValues(const PixelRect& area) {
     for (int ty = area.top / kTile; ty <= (area.bottom - 1) / kTile; ++ty) {
         for (int tx = area.left / kTile; tx <= (area.right - 1) / kTile; ++tx) {
             const std::uint64_t key = std::uint64_t(ty) << 8 | std::uint64_t(tx);
-            auto [tile, fresh] = m_stroke->tiles.try_emplace(key);
-            if (!fresh) continue;
-            tile->second.resize(kTile * kTile);
+            if (m_stroke->tiles.contains(key)) continue;
+            // Filled before it goes in: a tile is in the stroke whole or not at all.
+            std::vector<RgbTriple> tile(kTile * kTile);
             const int rows = std::min(kTile, map.rows() - ty * kTile);
             for (int r = 0; r < rows; ++r) {
                 const RgbTriple* from = map.row(ty * kTile + r) + tx * kTile;
-                std::copy(from, from + kTile, tile->second.begin() + r * kTile);
+                std::copy(from, from + kTile, tile.begin() + r * kTile);
             }
+            m_stroke->tiles.emplace(key, std::move(tile));
         }
     }
     m_stroke->written = m_stroke->written.united(area);
 }
 
+// The stroke ends only once its step is in the history: when there is no memory for the step,
+// the stroke stays under way and a later end makes its step.
 void MapModel::endStroke() {
     if (!m_stroke) return;
-    Stroke stroke = std::move(*m_stroke);
-    m_stroke.reset();
+    const Stroke& stroke = *m_stroke;
     const PixelRect& area = stroke.written;
-    if (area.empty()) return;
+    if (area.empty()) {
+        m_stroke.reset();
+        return;
+    }
     // The rectangle's values before the stroke: as they are now, but where the stroke wrote.
     Step step;
     step.kind = Step::Kind::Pixels;
@@ -181,6 +189,7 @@ void MapModel::endStroke() {
         }
     }
     m_history.push(std::move(step));
+    m_stroke.reset();
     notifyHistory();
 }
 
@@ -192,8 +201,9 @@ void MapModel::setRecord(int index, const TextureRecord& record) {
     Step step;
     step.kind = Step::Kind::Record;
     step.texture = index;
-    step.record = std::exchange(stored, record);
-    m_history.push(std::move(step));
+    step.record = stored;
+    m_history.push(std::move(step));  // first: without memory for it, nothing changes
+    stored = record;
     tableChanged(index);
     notifyHistory();
 }
@@ -202,29 +212,43 @@ std::optional<MapModel::Applied> MapModel::undo() {
     endStroke();
     if (!m_history.canUndo()) return std::nullopt;
     Step step = m_history.takeUndo();
+    std::optional<Applied> applied;
     try {
-        const Applied applied = apply(step);
-        m_history.undone(std::move(step));
-        notifyHistory();
-        return applied;
+        applied = apply(step);
     } catch (...) {
-        m_history.putBackUndo(std::move(step));
+        keep(step, &History::putBackUndo);
+        notifyHistory();
         throw;
     }
+    keep(step, &History::undone);
+    notifyHistory();
+    return applied;
 }
 
 std::optional<MapModel::Applied> MapModel::redo() {
     endStroke();
     if (!m_history.canRedo()) return std::nullopt;
     Step step = m_history.takeRedo();
+    std::optional<Applied> applied;
     try {
-        const Applied applied = apply(step);
-        m_history.redone(std::move(step));
-        notifyHistory();
-        return applied;
+        applied = apply(step);
     } catch (...) {
-        m_history.putBackRedo(std::move(step));
+        keep(step, &History::putBackRedo);
+        notifyHistory();
         throw;
+    }
+    keep(step, &History::redone);
+    notifyHistory();
+    return applied;
+}
+
+// When there is no memory to keep the step, the whole history goes: its other steps may belong
+// to a map of another size, and none of them may be applied without this one.
+void MapModel::keep(Step& step, void (History::*where)(Step)) {
+    try {
+        (m_history.*where)(std::move(step));
+    } catch (const std::bad_alloc&) {
+        m_history.clear();
     }
 }
 

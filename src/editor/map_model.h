@@ -118,6 +118,7 @@ private:
     void writePixels(const PixelRect& area, const RgbTriple* pixels);
     void keepFirstValues(const PixelRect& area);
     bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
+    void keep(Step& step, void (History::*where)(Step));
     Applied apply(Step& step);
 
     Gdi& m_gdi;

@@ -29,7 +29,7 @@ constexpr int kQtDefaultLimitMiB = 256;
 constexpr std::int64_t kMaxBitmapFileBytes = kMaxMapRows * kMapWidth * 4 + (1 << 20);
 
 const char* const kNotABitmap = "The file is not a bitmap Vellumor can read";
-const char* const kNoMemory = "There is not enough memory for the bitmap";
+const char* const kNoMemory = kBitmapNoMemory;
 
 std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -39,17 +39,7 @@ std::uint16_t le16(const std::uint8_t* p) {
     return std::uint16_t(p[0] | p[1] << 8);
 }
 
-// What the file's own headers promise, checked against its length before anything is decoded:
-// the decoder quietly accepts a file that ends early and leaves the missing rows undefined.
-struct HeaderCheck {
-    std::string reason;            // empty when the file may be decoded
-    bool pixelsAccounted = false;  // uncompressed: the file holds every pixel byte it claims
-    bool plainMap = false;         // 256 wide, 24 bits, uncompressed: the map's own layout
-    bool compressed = false;       // run-length coded: the codes need not set every pixel
-    bool topDown = false;
-    std::int64_t rows = 0;
-    std::uint32_t offBits = 0;
-};
+using HeaderCheck = BitmapHeaderCheck;
 
 HeaderCheck checkHeader(std::span<const std::uint8_t> bytes) {
     using namespace bmp;
@@ -350,6 +340,15 @@ std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& 
         return kNoMemory;
     }
     return {};
+}
+
+BitmapHeaderCheck checkBitmapHeader(std::span<const std::uint8_t> bytes) {
+    return checkHeader(bytes);
+}
+
+std::string readPlainMapBitmap(std::span<const std::uint8_t> bytes, const BitmapHeaderCheck& check,
+                               TextureMap& out) {
+    return readPlainMap(bytes, check, out);
 }
 
 FileResult readMapBitmap(const std::string& path, TextureMap& out) {

@@ -102,7 +102,9 @@ Handle Gdi::CreateCompatibleBitmap(Handle dc, int width, int height) {
 Handle Gdi::LoadImageA(const std::string& path) {
     if (injectedFailure(m_bitmapFailCountdown)) return 0;
     Bitmap pixels;
-    if (!readBitmapFile(path, pixels).empty()) return 0;
+    const std::string reason = readBitmapFile(path, pixels);
+    if (reason == kBitmapNoMemory) throw std::bad_alloc();  // not a missing file: no memory
+    if (!reason.empty()) return 0;
     return addBitmap(std::move(pixels));
 }
 

@@ -27,7 +27,7 @@ public:
     // A new 24-bit bitmap of width x height, pixels undefined; 0 on failure or a bad context.
     Handle CreateCompatibleBitmap(Handle dc, int width, int height);
     // The bitmap file at `path` as a 24-bit top-down bitmap of its own size; 0 when missing or
-    // not a bitmap.
+    // not a bitmap. Throws std::bad_alloc when there is no memory for it.
     Handle LoadImageA(const std::string& path);
     // Makes `bitmap` what `dc` draws on; returns the bitmap it displaced (0 on failure or none).
     Handle SelectObject(Handle dc, Handle bitmap);

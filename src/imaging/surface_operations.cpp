@@ -37,7 +37,8 @@ Handle CreateMapSurface(Gdi& gdi, Handle templateDc, std::int32_t rows, Handle& 
         gdi.DeleteDC(dc);
         throw SurfaceException(SurfaceError::SurfaceBitmapFailed,
                                "No bitmap of " + std::to_string(kMapWidth) + " x " +
-                                   std::to_string(rows) + " could be made");
+                                   std::to_string(rows) +
+                                   " could be made: there is not enough memory for it");
     }
     gdi.SelectObject(dc, bitmap);
     outBitmap = bitmap;
@@ -46,7 +47,13 @@ Handle CreateMapSurface(Gdi& gdi, Handle templateDc, std::int32_t rows, Handle& 
 
 Handle LoadBitmapSurface(Gdi& gdi, const std::string& path, Handle& outBitmap) {
     const Handle dc = makeMemoryDc(gdi);
-    const Handle bitmap = gdi.LoadImageA(path);
+    Handle bitmap = 0;
+    try {
+        bitmap = gdi.LoadImageA(path);
+    } catch (...) {
+        gdi.DeleteDC(dc);  // no memory for the bitmap: the context goes too
+        throw;
+    }
     if (bitmap == 0) {
         gdi.DeleteDC(dc);
         throw SurfaceException(SurfaceError::SurfaceBitmapFailed,

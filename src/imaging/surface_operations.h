@@ -16,7 +16,7 @@ std::int32_t rowsForMapBytes(std::int32_t mapBytes);
 Handle CreateMapSurface(Gdi& gdi, Handle templateDc, std::int32_t rows, Handle& outBitmap);
 
 // Makes a surface holding the bitmap file at `path` and returns its context; `outBitmap` takes
-// its bitmap. Throws SurfaceException and leaves `outBitmap` alone on failure.
+// its bitmap. Throws SurfaceException (or std::bad_alloc) and leaves `outBitmap` alone on failure.
 Handle LoadBitmapSurface(Gdi& gdi, const std::string& path, Handle& outBitmap);
 // The same for the first of `paths` that holds a bitmap, looked at in order; when none does, the
 // SurfaceException names every place looked at.

@@ -1,6 +1,8 @@
 #include "ui/editor_panel.h"
 
 #include <limits>
+#include <new>
+#include <string>
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +27,9 @@ constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kBlack = rgb(0, 0, 0);
 // The brush square's colour: value 1, near black, so it is never taken for the background.
 constexpr Color kBrushSquare = 1;
+
+const char* const kEditorOutOfMemory =
+    "There is not enough memory for this; the texture editor goes on with what it had.";
 
 // A pointer position taken to the nearest pixel, within 16 bits: the implicit mouse capture can
 // report positions far outside a surface.
@@ -123,33 +128,46 @@ void EditorPanel::build() {
     Label31->setAccessibleDescription("Blue value");
 }
 
+// Every handler runs guarded: when memory runs out part way, the user is told and the editor
+// goes on with what it had. (A template, not a std::function, which could itself need memory.)
+template <typename Handler>
+void EditorPanel::guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::bad_alloc&) {
+        if (showMessage) showMessage(kEditorOutOfMemory);
+    }
+}
+
 void EditorPanel::connectHandlers() {
     Picture6->onMouseDown = [this](int button, double x, double y) {
-        Picture6_MouseDown(button, x, y);
+        guarded([&] { Picture6_MouseDown(button, x, y); });
     };
     Picture5->onMouseDown = [this](int button, double x, double y) {
-        Picture5_MouseDown(button, x, y);
+        guarded([&] { Picture5_MouseDown(button, x, y); });
     };
     Picture5->onMouseMove = [this](int buttons, double x, double y) {
-        Picture5_MouseMove(buttons, x, y);
+        guarded([&] { Picture5_MouseMove(buttons, x, y); });
     };
     Picture5->onMouseUp = [this](int button, double x, double y) {
-        Picture5_MouseUp(button, x, y);
+        guarded([&] { Picture5_MouseUp(button, x, y); });
     };
     Picture8->onMouseDown = [this](int button, double x, double y) {
-        Picture8_MouseDown(button, x, y);
+        guarded([&] { Picture8_MouseDown(button, x, y); });
     };
-    HScroll1->onChange = [this] { HScroll1_Change(); };
-    VScroll2->onChange = [this] { VScroll2_Change(); };
-    HScroll2->onChange = [this] { HScroll2_Change(); };
-    VScroll3->onChange = [this] { VScroll3_Change(); };
-    HScroll3->onChange = [this] { SetPaletteRed(); };
-    HScroll4->onChange = [this] { SetPaletteGreen(); };
-    HScroll5->onChange = [this] { SetPaletteBlue(); };
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    Text9->onChange = [this] { Text9_Change(); };
-    Text10->onChange = [this] { Text10_Change(); };
+    HScroll1->onChange = [this] { guarded([this] { HScroll1_Change(); }); };
+    VScroll2->onChange = [this] { guarded([this] { VScroll2_Change(); }); };
+    HScroll2->onChange = [this] { guarded([this] { HScroll2_Change(); }); };
+    VScroll3->onChange = [this] { guarded([this] { VScroll3_Change(); }); };
+    HScroll3->onChange = [this] { guarded([this] { SetPaletteRed(); }); };
+    HScroll4->onChange = [this] { guarded([this] { SetPaletteGreen(); }); };
+    HScroll5->onChange = [this] { guarded([this] { SetPaletteBlue(); }); };
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command3_Click(); }); });
+    Text9->onChange = [this] { guarded([this] { Text9_Change(); }); };
+    Text10->onChange = [this] { guarded([this] { Text10_Change(); }); };
 }
 
 Handle EditorPanel::previewDc() {
@@ -198,12 +216,25 @@ void EditorPanel::placeCanvas() {
 
 void EditorPanel::ShowTexture(std::int16_t zoom) {
     const TextureRect& rect = m_editor.TextureRect();
-    Picture6->Cls();
-    Picture5->Cls();
     const Viewport viewport{Picture3->outerWidth(), Picture3->outerHeight(),
                             Picture3->innerHeight()};
-    const CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport);
-    Picture5->resizeOuter(geometry.canvasWidth, geometry.canvasHeight);
+    // The canvas is sized first: where there is no memory for it at this zoom, the texture
+    // shows at the largest zoom below that fits, and the user is told.
+    const std::int16_t asked = zoom;
+    CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport);
+    for (;;) {
+        try {
+            Picture5->resizeOuter(geometry.canvasWidth, geometry.canvasHeight);
+            break;
+        } catch (const std::bad_alloc&) {
+            if (zoom <= kMinZoom) throw;
+            zoom = std::int16_t(zoom - 1);
+            m_editor.setZoom(zoom);
+            geometry = canvasGeometry(rect, zoom, viewport);
+        }
+    }
+    Picture6->Cls();
+    Picture5->Cls();
     // Either bar's handler may run here and move the canvas; it is placed anew below.
     VScroll2->setMax(geometry.verticalMax);
     HScroll1->setMax(geometry.horizontalMax);
@@ -220,6 +251,10 @@ void EditorPanel::ShowTexture(std::int16_t zoom) {
                    rect.TexWidth, rect.TexHeight, SRCCOPY);
     Picture5->Refresh();
     repaint();
+    if (zoom != asked && showMessage) {
+        showMessage("There is not enough memory to show this texture at zoom " +
+                    std::to_string(asked) + "; it shows at zoom " + std::to_string(zoom) + ".");
+    }
 }
 
 void EditorPanel::RedrawCanvas(std::int16_t zoom) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include <QGroupBox>
 
@@ -64,6 +66,9 @@ public:
     Handle previewDc();  // Picture6's device context
     Handle canvasDc();   // Picture5's device context
 
+    // Shows a message box; the window sets it. The panel tells through it when memory runs out.
+    std::function<void(const std::string&)> showMessage;
+
     // Label15 ("Brush Size") is not built: the editor container covers it completely, and a
     // screen reader would announce it unseen.
     toolkit::PictureSurface* Picture7;  // borderless container of the editor
@@ -111,6 +116,8 @@ public:
 private:
     void build();
     void connectHandlers();
+    template <typename Handler>
+    void guarded(Handler&& handler);
     void drawBrushSquare();
     void placeCanvas();
     void drawCell(int c, int r);

@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include <cmath>
+#include <new>
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,26 @@ public:
     QSize sizeHint() const override { return {Form1::kClientWidth, Form1::kClientHeight}; }
 };
 
+// Shown when a command's change is made but memory runs out while the views follow it.
+const char* const kViewOutOfMemory =
+    "The change is made, but there is not enough memory to show it. Every command still works; "
+    "View Bitmap and Edit Textures try again.";
+const char* const kEditorOutOfMemory =
+    "There is not enough memory to open the texture editor; the map view shows instead.";
+const char* const kStepOutOfMemory =
+    "There is not enough memory for this step; everything stays as it was.";
+
+// Runs a command; memory that runs out (std::bad_alloc) is reported under `headline` and ends
+// it. The commands change the document only once they have everything they need.
+template <typename Command>
+void catchingMemory(Dialogs& dialogs, const char* headline, Command&& command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        dialogs.showMessage(memoryFailureMessage(headline));
+    }
+}
+
 }  // namespace
 
 Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(dialogs) {
@@ -54,6 +75,7 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(
     Frame1 = new ExportPanel(client);
     Frame2 = new ImportPanel(client);
     connectHandlers();
+    Frame4->showMessage = [this](const std::string& text) { m_dialogs.showMessage(text); };
     m_state.map.addListener(this);
     resize(sizeHint());
     setAcceptDrops(true);  // a ".wad" dropped on the window loads
@@ -184,8 +206,10 @@ void Form1::ShowWadInfo() {
 
 void Form1::XTIMAGE_Click() {
     ResetViews();
-    const RawExportResult result = RawExport(m_state.map, m_dialogs);
-    if (result.file.isDone()) Frame1->showExport(result.file.path, result.rows);
+    catchingMemory(m_dialogs, kNotExported, [this] {
+        const RawExportResult result = RawExport(m_state.map, m_dialogs);
+        if (result.file.isDone()) Frame1->showExport(result.file.path, result.rows);
+    });
 }
 
 void Form1::IMIMAGE_Click() {
@@ -195,74 +219,105 @@ void Form1::IMIMAGE_Click() {
 
 void Form1::Command1_Click() {
     ResetViews();
-    RawImport(m_state.map, m_dialogs);
+    catchingMemory(m_dialogs, kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
 }
 
 void Form1::LDWAD_Click() {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before the dialog opens
-    showLoadedWad(LoadWad(m_state.map, m_dialogs));
+    FileResult result;
+    catchingMemory(m_dialogs, kNotLoaded, [&] { result = LoadWad(m_state.map, m_dialogs); });
+    showLoadedWad(result);
 }
 
 void Form1::openWad(const std::string& path) {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before a message opens
-    showLoadedWad(LoadWad(m_state.map, m_dialogs, path));
+    FileResult result;
+    catchingMemory(m_dialogs, kNotLoaded,
+                   [&] { result = LoadWad(m_state.map, m_dialogs, path); });
+    showLoadedWad(result);
 }
 
 void Form1::showLoadedWad(const FileResult& result) {
-    // Nothing chosen, a damaged file or no map image: the commands stay off.
-    if (!result.isDone()) return;
-    Frame3->applyMapGeometry();
-    ShowWadInfo();
-    Frame3->show();
-    Frame3->ShowMapImage();
+    // Nothing chosen, a damaged file, no map image or no memory: the commands stay off.
+    if (result.isDone()) showMapView();
+}
+
+// The map view for the document, its geometry first (a view that once found no memory for a
+// map may be behind it); when memory for the view runs out, no panel shows.
+void Form1::showMapView() {
+    try {
+        Frame3->applyMapGeometry();
+        ShowWadInfo();
+        Frame3->show();
+        Frame3->ShowMapImage();
+    } catch (const std::bad_alloc&) {
+        Frame3->hide();
+        m_dialogs.showMessage(kViewOutOfMemory);
+    }
     EnableDocumentCommands();
 }
 
 void Form1::VWbitmap_Click() {
     ResetViews();
-    ShowWadInfo();
-    Frame3->show();
-    Frame3->ShowMapImage();
-    EnableDocumentCommands();
+    showMapView();
 }
 
 void Form1::SVBITMAP_Click() {
-    // The view shows what is written, painted pixels included.
-    Frame3->ShowMapImage();
-    SaveAsBitmap(m_state.map, m_dialogs);
+    catchingMemory(m_dialogs, kNotSaved, [this] {
+        // The view shows what is written, painted pixels included.
+        Frame3->ShowMapImage();
+        SaveAsBitmap(m_state.map, m_dialogs);
+    });
 }
 
 void Form1::LDBITMAP_Click() {
-    if (!LoadBitmap(m_state.map, m_dialogs).isDone()) return;
-    Frame3->applyMapGeometry();
-    Frame3->ShowMapImage();
+    bool loaded = false;
+    catchingMemory(m_dialogs, kNotLoaded,
+                   [this, &loaded] { loaded = LoadBitmap(m_state.map, m_dialogs).isDone(); });
+    if (!loaded) return;
+    try {
+        Frame3->applyMapGeometry();
+        Frame3->ShowMapImage();
+    } catch (const std::bad_alloc&) {
+        Frame3->hide();
+        m_dialogs.showMessage(kViewOutOfMemory);
+    }
 }
 
 void Form1::ED_TEXTURE_Click() {
     ResetViews();
-    Frame4->open();
-    EnableDocumentCommands();
-    EXTEXTURE->setEnabled(true);
-    IMTEXTURE->setEnabled(true);
+    try {
+        Frame4->open();
+        EnableDocumentCommands();
+        EXTEXTURE->setEnabled(true);
+        IMTEXTURE->setEnabled(true);
+    } catch (const std::bad_alloc&) {
+        m_dialogs.showMessage(kEditorOutOfMemory);
+        VWbitmap_Click();
+    }
 }
 
 // A double click on the map view: "Edit Textures", then "Texture :" with the texture's number.
 void Form1::openTexture(int texture) {
     ED_TEXTURE_Click();
+    if (Frame4->isHidden()) return;  // no memory for the editor
     Frame4->Text1->setText(QString::number(texture));
-    Frame4->Command2_Click();
+    Frame4->Command2->click();
 }
 
 void Form1::EXTEXTURE_Click() {
     if (Frame4->isHidden()) return;
-    ExportTexture(m_state.map, m_state.editor, m_dialogs);
+    catchingMemory(m_dialogs, kNotSaved,
+                   [this] { ExportTexture(m_state.map, m_state.editor, m_dialogs); });
 }
 
 void Form1::IMTEXTURE_Click() {
     if (Frame4->isHidden()) return;
-    if (ImportTexture(m_state.map, m_state.editor, m_dialogs).isDone()) Frame4->redrawTexture();
+    catchingMemory(m_dialogs, kNotLoaded, [this] {
+        if (ImportTexture(m_state.map, m_state.editor, m_dialogs).isDone()) Frame4->redrawTexture();
+    });
 }
 
 void Form1::UNDO_Click() {
@@ -283,16 +338,25 @@ void Form1::showStep(std::optional<MapModel::Applied> (MapModel::*step)()) {
     } catch (const SurfaceException& error) {
         m_dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
         return;
+    } catch (const std::bad_alloc&) {
+        m_dialogs.showMessage(kStepOutOfMemory);
+        return;
     }
     if (!applied) return;
-    // A whole map that came back may have another height: the view takes it on at once, shown
-    // or not, as after a Load Bitmap.
-    if (applied->kind == Step::Kind::Map) Frame3->applyMapGeometry();
-    if (!Frame4->isHidden()) {
-        Frame4->showStep(applied->kind, applied->texture);
-    } else if (!Frame3->isHidden() && applied->kind == Step::Kind::Map) {
-        ShowWadInfo();
-        Frame3->ShowMapImage();
+    try {
+        // A whole map that came back may have another height: the view takes it on at once,
+        // shown or not, as after a Load Bitmap.
+        if (applied->kind == Step::Kind::Map) Frame3->applyMapGeometry();
+        if (!Frame4->isHidden()) {
+            Frame4->showStep(applied->kind, applied->texture);
+        } else if (!Frame3->isHidden() && applied->kind == Step::Kind::Map) {
+            ShowWadInfo();
+            Frame3->ShowMapImage();
+        }
+    } catch (const std::bad_alloc&) {
+        Frame3->hide();
+        Frame4->hide();
+        m_dialogs.showMessage(kViewOutOfMemory);
     }
 }
 
@@ -302,7 +366,7 @@ void Form1::historyChanged() {
 }
 
 void Form1::SVWAD_Click() {
-    SaveWad(m_state.map, m_dialogs);
+    catchingMemory(m_dialogs, kNotSaved, [this] { SaveWad(m_state.map, m_dialogs); });
 }
 
 void Form1::EXIT_Click() {

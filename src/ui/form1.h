@@ -98,6 +98,7 @@ private:
     void showStep(std::optional<MapModel::Applied> (MapModel::*step)());
     void showLoadedWad(const FileResult& result);
     void centreOnScreen();
+    void showMapView();
     void historyChanged() override;
     void openTexture(int texture);
 

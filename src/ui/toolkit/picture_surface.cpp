@@ -208,7 +208,13 @@ void PictureSurface::moveTo(double left, double top) {
 }
 
 void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
-    resize(std::max(0, outerWidth), std::max(0, outerHeight));
+    outerWidth = std::max(0, outerWidth);
+    outerHeight = std::max(0, outerHeight);
+    // The image first: when there is no memory for it (std::bad_alloc), the surface stays as it
+    // was, size and pixels.
+    const int b = borderWidth(m_border);
+    resizeImage(std::max(0, outerWidth - 2 * b), std::max(0, outerHeight - 2 * b));
+    resize(outerWidth, outerHeight);
     syncInner();  // at once: a hidden widget gets its resize event only when shown
 }
 
@@ -228,6 +234,10 @@ void PictureSurface::syncInner() {
     const int innerW = std::max(0, width() - 2 * b);
     const int innerH = std::max(0, height() - 2 * b);
     m_client->setGeometry(b, b, innerW, innerH);
+    resizeImage(innerW, innerH);
+}
+
+void PictureSurface::resizeImage(int innerW, int innerH) {
     if (innerW == m_image.width() && innerH == m_image.height()) return;
 
     Bitmap resized = Bitmap::uninitialized(innerW, innerH);  // every byte is set below

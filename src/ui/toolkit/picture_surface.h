@@ -51,7 +51,8 @@ public:
     int top() const { return y(); }
     // Moves the surface; real positions go to the nearest pixel, a half to the even one.
     void moveTo(double left, double top);
-    // Resizes by the outer size; the image keeps what overlaps, the rest is background.
+    // Resizes by the outer size; the image keeps what overlaps, the rest is background. Throws
+    // std::bad_alloc, with the surface unchanged, when there is no memory for the new image.
     void resizeOuter(int outerWidth, int outerHeight);
     void setOuterWidth(int outerWidth) { resizeOuter(outerWidth, height()); }
     void setOuterHeight(int outerHeight) { resizeOuter(width(), outerHeight); }
@@ -103,6 +104,7 @@ private:
 
     void syncInner();
     void drawBorder(QImage& pixels, QPoint at) const;
+    void resizeImage(int innerWidth, int innerHeight);                       // keeps what overlaps
     void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
 
     QWidget* m_client;
