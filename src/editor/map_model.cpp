@@ -86,6 +86,7 @@ PixelRect MapModel::putBlock(const PixelRect& area, const std::vector<RgbTriple>
     beginStroke(texture);
     keepFirstValues(clipped);
     writePixels(clipped, shown.data());
+    notifyHistory();  // undoable from here, even when there is no memory to end the stroke
     endStroke();
     return clipped;
 }
@@ -135,7 +136,7 @@ void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels) {
 
 void MapModel::beginStroke(int texture) {
     endStroke();
-    m_stroke.emplace(Stroke{});
+    m_stroke.emplace();
     m_stroke->texture = texture;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/map_panel.h"
 
 #include <cmath>
+#include <new>
 
 #include <QCursor>
 #include <QLabel>
@@ -43,11 +44,19 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(ma
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
+    // Finding textures needs memory for its index; without it the pointer finds none.
     Picture1->onMouseMove = [this](int buttons, double x, double y) {
-        Picture1_MouseMove(buttons, x, y);
+        try {
+            Picture1_MouseMove(buttons, x, y);
+        } catch (const std::bad_alloc&) {
+            Picture1->client()->setToolTip({});
+        }
     };
     Picture1->onDoubleClick = [this](int button, double x, double y) {
-        Picture1_DoubleClick(button, x, y);
+        try {
+            Picture1_DoubleClick(button, x, y);
+        } catch (const std::bad_alloc&) {
+        }
     };
     m_map.addListener(this);
 }

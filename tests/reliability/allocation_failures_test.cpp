@@ -128,6 +128,11 @@ const Scenario kScenarios[] = {
     {"a stroke", kEditing,
      "Press Frame4.Picture5 button=1 x=3 y=3\nMove Frame4.Picture5 button=1 x=300 y=200\n"
      "Move Frame4.Picture5 button=1 x=30 y=250\nRelease Frame4.Picture5 button=1 x=30 y=250"},
+    {"Export Texture", kEditing, "Menu EXTEXTURE pick=out.png"},
+    {"Import Texture", kEditing, "Menu IMTEXTURE pick=tex-256.png\nMenu UNDO"},
+    {"pointing at the map", kLoaded,
+     "Move Frame3.Picture1 button=0 x=20 y=30\nMove Frame3.Picture1 button=0 x=200 y=3"},
+    {"a double click on the map", kLoaded, "DoubleClick Frame3.Picture1 button=1 x=3 y=3"},
     {"Undo and Redo of a stroke", kPainted, "Menu UNDO\nMenu REDO"},
     {"Undo and Redo of Load Bitmap", kLoaded,
      "Menu LDBITMAP pick=b256-r600.bmp\nMenu UNDO\nMenu REDO\nMenu UNDO"},

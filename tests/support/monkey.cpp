@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 
@@ -34,7 +35,7 @@ struct KindName {
 constexpr KindName kKindNames[] = {
     {Kind::Menu, "Menu"}, {Kind::Shortcut, "Shortcut"}, {Kind::Press, "Press"},
     {Kind::Move, "Move"}, {Kind::Release, "Release"},   {Kind::Scroll, "Scroll"},
-    {Kind::Type, "Type"}, {Kind::Click, "Click"},
+    {Kind::Type, "Type"}, {Kind::Click, "Click"},       {Kind::DoubleClick, "DoubleClick"},
 };
 
 const char* kindName(Kind kind) {
@@ -169,6 +170,7 @@ std::string format(const Event& e) {
         case Kind::Press:
         case Kind::Move:
         case Kind::Release:
+        case Kind::DoubleClick:
             line +=
                 " button=" + std::to_string(e.button) + " x=" + number(e.x) + " y=" + number(e.y);
             break;
@@ -362,11 +364,35 @@ FilePool::FilePool() {
         bitmap("b-header-only.bmp", slice(whole, 0, 30));
     }
 
+    // PNG: maps for Load Bitmap, and textures of the sizes a texture may have.
+    auto png = [this](const std::string& name, int width, int height, bool alpha) {
+        QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const RgbTriple p = patternPixel(x, y);
+                image.setPixel(x, y, qRgba(p.R, p.G, p.B, alpha && (x + y) % 3 == 0 ? 0 : 255));
+            }
+        }
+        if (!image.save(QString::fromStdString(path(name)), "PNG"))
+            throw std::runtime_error("cannot write " + name);
+    };
+    png("m256-r50.png", 256, 50, false);
+    bitmaps.push_back("m256-r50.png");
+    for (const int size : {1, 8, 64, 256}) {
+        const std::string name = "tex-" + std::to_string(size) + ".png";
+        png(name, size, size, size == 8);
+        textures.push_back(name);
+    }
+    png("tex-64x8.png", 64, 8, false);
+    textures.push_back("tex-64x8.png");
+    textures.push_back("b256-r1.bmp");
+    textures.push_back("wad-not-bitmap.bmp");
+
     // Where a save may go: new names, a folder, a missing folder.
-    outputs = {"out.wad", "out-2.wad", "out.bmp", "folder", "no-folder/out.wad"};
+    outputs = {"out.wad", "out-2.wad", "out.bmp", "out.png", "folder", "no-folder/out.wad"};
     mkdirOrThrow(path("folder"));
 
-    for (const auto* list : {&wads, &bitmaps, &outputs})
+    for (const auto* list : {&wads, &bitmaps, &outputs, &textures})
         all.insert(all.end(), list->begin(), list->end());
     all.push_back("missing.wad");
     all.push_back("missing.bmp");
@@ -397,6 +423,8 @@ constexpr MenuItem kMenuItems[] = {
     {"VWbitmap", &Form1::VWbitmap, &Form1::EDITMENU},
     {"UNDO", &Form1::UNDO, &Form1::EDITMENU},
     {"REDO", &Form1::REDO, &Form1::EDITMENU},
+    {"EXTEXTURE", &Form1::EXTEXTURE, &Form1::EDITMENU},
+    {"IMTEXTURE", &Form1::IMTEXTURE, &Form1::EDITMENU},
 };
 
 const MenuItem* menuItem(const std::string& name) {
@@ -471,7 +499,10 @@ bool menuReachable(const MenuItem& item, const Form1& form) {
 
 const toolkit::PictureSurface::MouseHandler& handlerFor(const toolkit::PictureSurface& s,
                                                         Kind kind) {
-    return kind == Kind::Press ? s.onMouseDown : kind == Kind::Move ? s.onMouseMove : s.onMouseUp;
+    return kind == Kind::Press         ? s.onMouseDown
+           : kind == Kind::Move        ? s.onMouseMove
+           : kind == Kind::DoubleClick ? s.onDoubleClick
+                                       : s.onMouseUp;
 }
 
 // The words a careless user types: digits, signs, fractions, letters, nothing, far too much.
@@ -535,6 +566,7 @@ Event Monkey::next() {
         if (s->onMouseDown) candidates.push_back({canvas ? 5.0 : 2.0, Kind::Press, name});
         if (s->onMouseMove) candidates.push_back({canvas ? 12.0 : 2.0, Kind::Move, name});
         if (s->onMouseUp) candidates.push_back({canvas ? 5.0 : 2.0, Kind::Release, name});
+        if (s->onDoubleClick) candidates.push_back({1.0, Kind::DoubleClick, name});
     }
     for (const auto& [name, bar] : controls.bars) {
         if (reachable(bar, form))
@@ -574,8 +606,10 @@ Event Monkey::next() {
         e.pick = pick(chance(60) ? m_pool.goodWads : m_pool.wads);
     } else if (e.target == "LDBITMAP") {
         e.pick = pick(m_pool.bitmaps);
-    } else if (e.target == "SVWAD" || e.target == "SVBITMAP") {
+    } else if (e.target == "SVWAD" || e.target == "SVBITMAP" || e.target == "EXTEXTURE") {
         e.pick = pick(m_pool.outputs);
+    } else if (e.target == "IMTEXTURE") {
+        e.pick = pick(m_pool.textures);
     }
 
     switch (e.kind) {
@@ -585,7 +619,8 @@ Event Monkey::next() {
             break;
         case Kind::Press:
         case Kind::Move:
-        case Kind::Release: {
+        case Kind::Release:
+        case Kind::DoubleClick: {
             const toolkit::PictureSurface& s = *find(controls.surfaces, e.target);
             auto coordinate = [&](int size) -> double {
                 const int where = int(m_random() % 100);
@@ -700,7 +735,8 @@ std::string Monkey::apply(const Event& e) {
                 }
                 case Kind::Press:
                 case Kind::Move:
-                case Kind::Release: {
+                case Kind::Release:
+                case Kind::DoubleClick: {
                     toolkit::PictureSurface* s = find(controls.surfaces, e.target);
                     if (!s) return "unknown target: " + e.target;
                     if (reachable(s, form) && handlerFor(*s, e.kind))

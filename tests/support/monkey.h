@@ -14,16 +14,16 @@
 namespace vellumor::testing::monkey {
 
 // What a careless user does to the window: a menu command as the menus offer it, an Undo or
-// Redo shortcut, a mouse press, move or release on a picture surface, a value on a scroll bar,
-// a text into a field, a click on a button.
-enum class Kind { Menu, Shortcut, Press, Move, Release, Scroll, Type, Click };
+// Redo shortcut, a mouse press, move, release or double click on a picture surface, a value on a
+// scroll bar, a text into a field, a click on a button.
+enum class Kind { Menu, Shortcut, Press, Move, Release, DoubleClick, Scroll, Type, Click };
 
 // One event, written out whole so that a run can be replayed without its seed. Targets are the
 // window's own names: "LDWAD" for a menu item, "Frame4.Picture5" for a panel's control.
 struct Event {
     Kind kind = Kind::Menu;
     std::string target;
-    int button = 0;  // Press and Release: 1, 2 or 4 (0: another); Move: the sum of those held
+    int button = 0;  // Press, Release, DoubleClick: 1, 2 or 4 (0: another); Move: those held
     double x = 0;    // in the surface's inner-area pixels, anywhere
     double y = 0;
     int value = 0;     // Scroll
@@ -45,7 +45,8 @@ std::vector<Event> parseAll(const std::string& text);
 // The files the dialogs choose from, made in a fresh folder, the same for every run: good WADs of
 // 1 to 300 rows and up to a few thousand textures (some with RAW side files that match, some with
 // side files that do not), damaged WADs, bitmaps 256 pixels wide and of other widths, damaged
-// bitmaps, a folder, and names that are missing or lie in a missing folder.
+// bitmaps, PNG maps and textures, a folder, and names that are missing or lie in a missing
+// folder.
 class FilePool {
 public:
     FilePool();
@@ -54,9 +55,10 @@ public:
 
     std::vector<std::string> wads;  // to open as a WAD, good and damaged
     std::vector<std::string> goodWads;
-    std::vector<std::string> bitmaps;  // to open as a bitmap
-    std::vector<std::string> outputs;  // to save to, some of which cannot be written
-    std::vector<std::string> all;      // every name above
+    std::vector<std::string> bitmaps;   // to open as a bitmap (BMP or PNG)
+    std::vector<std::string> textures;  // to import into a texture: images of several sizes
+    std::vector<std::string> outputs;   // to save to, some of which cannot be written
+    std::vector<std::string> all;       // every name above
 
 private:
     TempDir m_dir;

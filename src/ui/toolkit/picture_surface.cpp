@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <QImage>
@@ -133,7 +134,9 @@ public:
 
 protected:
     // Only the exposed rectangle: the rows it covers are wrapped in place, never the whole image.
-    void paintEvent(QPaintEvent* event) override {
+    // A paint that finds no memory paints nothing, and the next one tries again: an exception
+    // must not unwind through the toolkit's painting.
+    void paintEvent(QPaintEvent* event) override try {
         const Bitmap& image = m_owner->m_image;
         // Only what shows: a repaint of the whole surface may still be asked for a map view
         // thousands of rows high, of which a few hundred lie inside its clipping parent.
@@ -151,6 +154,7 @@ protected:
                           QImage::Format_BGR888);
         QPainter painter(this);
         painter.drawImage(area.topLeft(), rows, QRect(area.left(), 0, area.width(), area.height()));
+    } catch (const std::bad_alloc&) {
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -307,8 +311,9 @@ void PictureSurface::setAccessibleName(const QString& name) {
 }
 
 // The border, and any pixel of the inner area that the platform gives this widget rather than the
-// inner one (the edge device pixels on a scaled screen): the inner area paints the rest.
-void PictureSurface::paintEvent(QPaintEvent* event) {
+// inner one (the edge device pixels on a scaled screen): the inner area paints the rest. Without
+// memory it paints nothing, as the inner area.
+void PictureSurface::paintEvent(QPaintEvent* event) try {
     // A surface may be thousands of pixels high while only a few hundred show.
     QRegion exposed = event->region() & rect();
     const QRect shown = visibleRegion().boundingRect();
@@ -333,6 +338,7 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
         drawBorder(pixels, area.topLeft());
         paintDevicePixels(painter, part, pixels.constBits(), pixels.bytesPerLine(), area);
     }
+} catch (const std::bad_alloc&) {
 }
 
 // The border's lines onto `pixels`, which hold the widget's pixels from `at`.
