@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace vellumor::bench {
 
@@ -32,6 +33,28 @@ double memcpySeconds(std::size_t bytes) {
     return median(times);
 }
 
+double MemcpyBaseline::seconds() {
+    const auto start = Clock::now();
+    std::memcpy(m_to.data(), m_from.data(), m_to.size());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double squareMemsetSeconds(int side, std::size_t rowBytes) {
+    std::vector<std::uint8_t> image(rowBytes * std::size_t(side), 1);
+    const std::size_t count = std::size_t(side) * 3;
+    std::vector<double> times;
+    for (int i = 0; i < 101; ++i) {
+        auto start = Clock::now();
+        for (int row = 0; row < side; ++row) {
+            std::memset(image.data() + std::size_t(row) * rowBytes, i & 0xFF, count);
+        }
+        benchmark::ClobberMemory();
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return median(times);
+}
+
 double rawSaveSeconds(const std::string& folder, std::size_t bytes) {
     std::vector<std::uint8_t> data(bytes, 3);
     const std::string temp = folder + "/raw.tmp", target = folder + "/raw.out";
@@ -47,6 +70,15 @@ double rawSaveSeconds(const std::string& folder, std::size_t bytes) {
     }
     ::unlink(target.c_str());
     return median(times);
+}
+
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    }
+    return -1;
 }
 
 const std::string& benchFolder() {

@@ -14,9 +14,28 @@ using Clock = std::chrono::steady_clock;
 // Median seconds of a memcpy of `bytes` between two buffers already in memory.
 double memcpySeconds(std::size_t bytes);
 
+// A memcpy of `bytes` between two buffers already in memory, timed whenever asked: a benchmark
+// that times one beside each of its iterations compares both on the same machine, however its
+// load changes during the run.
+class MemcpyBaseline {
+public:
+    explicit MemcpyBaseline(std::size_t bytes) : m_from(bytes, 1), m_to(bytes, 2) {}
+    double seconds();
+
+private:
+    std::vector<std::uint8_t> m_from, m_to;
+};
+
+// Median seconds of a memset of a `side` x `side` square of 24-bit pixels in an image whose rows
+// are `rowBytes` apart, already in memory: the least a brush square can cost.
+double squareMemsetSeconds(int side, std::size_t rowBytes);
+
 // Median seconds of the bare limit of a durable save: one write of `bytes` to a new file in
 // `folder`, fsync and rename.
 double rawSaveSeconds(const std::string& folder, std::size_t bytes);
+
+// A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), -1 when missing.
+long statusKilobytes(const char* field);
 
 // A folder for benchmark files, removed at exit.
 const std::string& benchFolder();

@@ -64,15 +64,6 @@ void BM_MapScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_MapScroll)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    }
-    return -1;
-}
-
 // Peak resident memory of loading and showing a WAD, above the shown empty window, in map
 // sizes. Runs in a fresh process so nothing an earlier case allocated is counted or reused.
 void BM_PeakMemory(benchmark::State& state) {

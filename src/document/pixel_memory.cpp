@@ -80,11 +80,19 @@ void* allocatePixelMemory(std::size_t bytes, std::size_t& capacity) {
         return ::operator new(bytes > 0 ? bytes : 1);
     }
     capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // A spare serves a request of its size, or one up to a fifth smaller: a canvas one zoom step
+    // smaller fits the one it replaces.
     for (SpareBlock& spare : g_spares) {
-        if (spare.memory && spare.capacity == capacity) {
-            spare.capacity = 0;
+        if (spare.memory && spare.capacity >= capacity && spare.capacity <= capacity / 4 * 5) {
+            capacity = std::exchange(spare.capacity, 0);
             return std::exchange(spare.memory, nullptr);
         }
+    }
+    // Spares that do not serve are let go before the new block is taken, so that they never add
+    // to the peak.
+    for (SpareBlock& spare : g_spares) {
+        ::operator delete(std::exchange(spare.memory, nullptr), kHugePageAlignment);
+        spare.capacity = 0;
     }
     void* memory = ::operator new(capacity, kHugePageAlignment, std::nothrow);
     if (!memory) {

@@ -136,7 +136,7 @@ void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels) {
 
 void MapModel::beginStroke(int texture) {
     endStroke();
-    m_stroke.emplace();
+    m_stroke = Stroke{};  // not emplace(): clang 14 cannot build the nested struct there
     m_stroke->texture = texture;
 }
 

@@ -35,6 +35,45 @@ void orBytes(std::uint8_t* destination, const std::uint8_t* source, std::size_t 
     for (std::size_t i = 0; i < count; ++i) destination[i] |= source[i];
 }
 
+// Along a stretched row, destination pixels come in runs that show one source pixel.
+struct Run {
+    std::int64_t source;  // source pixels past the first one shown
+    std::int64_t length;  // destination pixels
+};
+
+// The runs of destination pixels [first, last) of a row of w pixels showing sw source pixels,
+// where pixel i shows source pixel i * sw / w. Worked out once per stretch, not per pixel.
+std::vector<Run> columnRuns(std::int64_t first, std::int64_t last, std::int64_t sw,
+                            std::int64_t w) {
+    std::vector<Run> runs;
+    const std::int64_t base = first * sw / w;
+    for (std::int64_t i = first; i < last;) {
+        const std::int64_t shown = i * sw / w;
+        // The next run starts at the first pixel whose source lies further on.
+        const std::int64_t end = std::min(last, ((shown + 1) * w + sw - 1) / sw);
+        runs.push_back({shown - base, end - i});
+        i = end;
+    }
+    return runs;
+}
+
+// What widenRow may write past the row's last pixel.
+constexpr std::size_t kRunSlack = 8;
+
+// Writes the runs of one row, two pixels per 8-byte store; each store may reach into the next
+// run's pixels, which that run then writes, and past the last pixel by up to kRunSlack bytes.
+void widenRow(const std::uint8_t* source, const std::vector<Run>& runs, std::uint8_t* out) {
+    for (const Run& run : runs) {
+        const std::uint8_t* s = source + run.source * 3;
+        const std::uint64_t pixel =
+            std::uint64_t(s[0]) | std::uint64_t(s[1]) << 8 | std::uint64_t(s[2]) << 16;
+        const std::uint64_t pair = pixel | pixel << 24 | pixel << 48;
+        std::uint8_t* o = out;
+        for (std::int64_t k = 0; k < run.length; k += 2, o += 6) std::memcpy(o, &pair, 8);
+        out += run.length * 3;
+    }
+}
+
 }  // namespace
 
 struct Gdi::Object {
@@ -206,18 +245,15 @@ int Gdi::StretchBlt(Handle dst, int x, int y, int w, int h, Handle src, int sx, 
     if (cols.end <= cols.begin || rows.end <= rows.begin) return 1;
 
     // Widen one source row, then copy it to every destination row that shows it.
+    const std::vector<Run> runs = columnRuns(cols.begin - x, cols.end - x, sw, w);
     const std::size_t count = std::size_t(cols.end - cols.begin) * 3;
     const std::size_t toOffset = std::size_t(cols.begin) * 3;
-    std::vector<std::uint8_t> wide(count);
+    std::vector<std::uint8_t> wide(count + kRunSlack);
     std::int64_t widened = -1;
     for (std::int64_t row = rows.begin; row < rows.end; ++row) {
         const std::int64_t fromRow = sourceY(row - y);
         if (fromRow != widened) {
-            const std::uint8_t* s = from->row(int(fromRow));
-            std::uint8_t* out = wide.data();
-            for (std::int64_t col = cols.begin; col < cols.end; ++col, out += 3) {
-                std::memcpy(out, s + sourceX(col - x) * 3, 3);
-            }
+            widenRow(from->row(int(fromRow)) + sourceX(cols.begin - x) * 3, runs, wide.data());
             widened = fromRow;
         }
         std::uint8_t* d = to->row(int(row)) + toOffset;

@@ -18,7 +18,54 @@ void swapScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
     }
 }
 
+void expandScalar(const std::uint8_t* in, std::uint32_t* out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, in += 3) {
+        out[i] = 0xFF000000u | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+    }
+}
+
 #if defined(VELLUMOR_X86)
+// Four pixels from one 16-byte load, which reads 4 bytes past them.
+[[gnu::target("ssse3")]] inline void expandFour(const std::uint8_t* in, std::uint32_t* out) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_shuffle_epi8(raw, order), opaque));
+}
+
+// Four pixels from one 16-byte load that ends with them, reading 4 bytes before them.
+[[gnu::target("ssse3")]] inline void expandFourBack(const std::uint8_t* in, std::uint32_t* out) {
+    const __m128i order = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m128i opaque = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_shuffle_epi8(raw, order), opaque));
+}
+
+// Loads stay inside the block: forward ones while 2 more pixels follow their 4, and the last
+// pixels come from one load ending at the block's end (a row of a brush strip is 16 pixels).
+[[gnu::target("ssse3")]] void expandSsse3(const std::uint8_t* in, std::uint32_t* out,
+                                          std::size_t pixels) {
+    if (pixels < 6) {
+        expandScalar(in, out, pixels);
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 16 + 2 <= pixels; i += 16) {
+        expandFour(in + i * 3, out + i);
+        expandFour(in + i * 3 + 12, out + i + 4);
+        expandFour(in + i * 3 + 24, out + i + 8);
+        expandFour(in + i * 3 + 36, out + i + 12);
+    }
+    for (; i + 4 + 2 <= pixels; i += 4) expandFour(in + i * 3, out + i);
+    if (i + 4 < pixels) {  // five left: one alone, then the last four
+        expandScalar(in + i * 3, out + i, 1);
+        ++i;
+    }
+    if (i < pixels) expandFourBack(in + (pixels - 4) * 3, out + pixels - 4);
+}
+
 // Five pixels per 16-byte shuffle. Each store writes one byte past the five pixels; it is the
 // unchanged first byte of the next pixel, which the next step then writes properly. That keeps
 // the in-place case correct as well.
@@ -52,6 +99,17 @@ void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) 
     }
 #endif
     swapScalar(in, out, pixels);
+}
+
+void expandToRgb32(const std::uint8_t* in, std::uint32_t* out, std::size_t pixels) {
+#if defined(VELLUMOR_X86)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        expandSsse3(in, out, pixels);
+        return;
+    }
+#endif
+    expandScalar(in, out, pixels);
 }
 
 }  // namespace vellumor

@@ -9,4 +9,8 @@ namespace vellumor {
 // `out`; otherwise the blocks must not overlap.
 void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels);
 
+// Widens 3-byte B, G, R pixels to 32-bit 0xFFRRGGBB values (Qt's RGB32, what a screen's backing
+// store holds). The blocks must not overlap.
+void expandToRgb32(const std::uint8_t* in, std::uint32_t* out, std::size_t pixels);
+
 }  // namespace vellumor

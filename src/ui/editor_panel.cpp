@@ -1,8 +1,10 @@
 #include "ui/editor_panel.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 
 #include <QLabel>
 #include <QPushButton>
@@ -215,7 +217,9 @@ void EditorPanel::placeCanvas() {
 }
 
 void EditorPanel::ShowTexture(std::int16_t zoom) {
+    m_lastSquare.reset();
     const TextureRect& rect = m_editor.TextureRect();
+    Picture6->Cls();
     const Viewport viewport{Picture3->outerWidth(), Picture3->outerHeight(),
                             Picture3->innerHeight()};
     // The canvas is sized first: where there is no memory for it at this zoom, the texture
@@ -224,6 +228,13 @@ void EditorPanel::ShowTexture(std::int16_t zoom) {
     CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport);
     for (;;) {
         try {
+            if (Picture5->outerWidth() != geometry.canvasWidth ||
+                Picture5->outerHeight() != geometry.canvasHeight) {
+                // Nothing of the old canvas is kept: the stretch below covers the new one.
+                // Letting it go first spares a copy of it and the memory of both at once (50 MB
+                // at zoom 16).
+                Picture5->resizeOuter(0, 0);
+            }
             Picture5->resizeOuter(geometry.canvasWidth, geometry.canvasHeight);
             break;
         } catch (const std::bad_alloc&) {
@@ -233,8 +244,6 @@ void EditorPanel::ShowTexture(std::int16_t zoom) {
             geometry = canvasGeometry(rect, zoom, viewport);
         }
     }
-    Picture6->Cls();
-    Picture5->Cls();
     // Either bar's handler may run here and move the canvas; it is placed anew below.
     VScroll2->setMax(geometry.verticalMax);
     HScroll1->setMax(geometry.horizontalMax);
@@ -247,8 +256,13 @@ void EditorPanel::ShowTexture(std::int16_t zoom) {
     gdi.BitBlt(previewDc(), 0, 0, rect.TexWidth, rect.TexHeight, m_map.MapSurface(), rect.TexLeft,
                rect.TexTop, SRCCOPY);
     Picture6->Refresh();
+    // The stretch covers the canvas but for its extra last column and row, so only those are
+    // cleared: clearing all of it first cost as much as the stretch itself.
     gdi.StretchBlt(canvasDc(), 0, 0, rect.TexWidth * zoom, rect.TexHeight * zoom, previewDc(), 0, 0,
                    rect.TexWidth, rect.TexHeight, SRCCOPY);
+    const int right = rect.TexWidth * zoom, bottom = rect.TexHeight * zoom;
+    Picture5->fillBox(right, 0, right, bottom, Picture5->backColor());
+    Picture5->fillBox(0, bottom, right, bottom, Picture5->backColor());
     Picture5->Refresh();
     repaint();
     if (zoom != asked && showMessage) {
@@ -258,6 +272,7 @@ void EditorPanel::ShowTexture(std::int16_t zoom) {
 }
 
 void EditorPanel::RedrawCanvas(std::int16_t zoom) {
+    m_lastSquare.reset();
     const TextureRect& rect = m_editor.TextureRect();
     m_map.gdi().StretchBlt(canvasDc(), 0, 0, rect.TexWidth * zoom, rect.TexHeight * zoom,
                            previewDc(), 0, 0, rect.TexWidth, rect.TexHeight, SRCPAINT);
@@ -277,15 +292,39 @@ void EditorPanel::VScroll2_Change() {
 }
 
 // The boxes show the whole square; the texture data changes only inside the texture and the
-// map. The surfaces repaint just the two boxes once the mouse event is handled.
+// map. The surfaces repaint just what the boxes changed once the mouse event is handled.
 void EditorPanel::PaintBrush(Texel at) {
     const int zoom = m_editor.Zoom();
     const PixelRect square = m_editor.brushSquare(at);
     const Color drawn = colorOf(m_editor.selectedColour());
-    Picture5->fillBox(square.left * zoom, square.top * zoom, square.right * zoom - 1,
-                      square.bottom * zoom - 1, drawn);
+    if (!m_editor.Painting()) m_lastSquare.reset();  // only a stroke's squares follow each other
+    fillCanvasSquare(
+        {square.left * zoom, square.top * zoom, square.right * zoom, square.bottom * zoom}, drawn);
     Picture6->fillBox(square.left, square.top, square.right - 1, square.bottom - 1, drawn);
     m_editor.paint(at);
+}
+
+// Within a stroke the canvas already shows the last square in the same colour, so only the part
+// of the new one outside it is filled: a move repaints the strip the brush uncovered, not the
+// whole square (at zoom 16 a 20-texel square is 320 x 320 pixels).
+void EditorPanel::fillCanvasSquare(const PixelRect& square, Color drawn) {
+    auto fill = [&](int left, int top, int right, int bottom) {
+        if (left < right && top < bottom)
+            Picture5->fillBox(left, top, right - 1, bottom - 1, drawn);
+    };
+    const std::optional<PixelRect> last = std::exchange(m_lastSquare, square);
+    const int overlapTop = last ? std::max(square.top, last->top) : 0;
+    const int overlapBottom = last ? std::min(square.bottom, last->bottom) : 0;
+    if (!last || m_lastColour != drawn || overlapTop >= overlapBottom ||
+        std::max(square.left, last->left) >= std::min(square.right, last->right)) {
+        m_lastColour = drawn;
+        fill(square.left, square.top, square.right, square.bottom);
+        return;
+    }
+    fill(square.left, square.top, square.right, overlapTop);        // above the last square
+    fill(square.left, overlapBottom, square.right, square.bottom);  // below it
+    fill(square.left, overlapTop, last->left, overlapBottom);       // left of it
+    fill(last->right, overlapTop, square.right, overlapBottom);     // right of it
 }
 
 // The texel may lie just right of or below the texture (the canvas's extra column and row); a
@@ -304,6 +343,7 @@ void EditorPanel::Picture6_MouseDown(int button, double, double) {
 
 void EditorPanel::Picture5_MouseDown(int button, double x, double y) {
     const Texel at = texelAtPointer(x, y, m_editor.Zoom());
+    m_lastSquare.reset();
     m_editor.beginStroke();  // the press starts the stroke its first square belongs to
     if (button == 1) {
         PaintBrush(at);
@@ -317,6 +357,7 @@ void EditorPanel::Picture5_MouseMove(int buttons, double x, double y) {
 }
 
 void EditorPanel::Picture5_MouseUp(int, double, double) {
+    m_lastSquare.reset();
     m_editor.endStroke();
 }
 
@@ -380,6 +421,7 @@ void EditorPanel::goToTexture(std::int16_t texture) {
 }
 
 void EditorPanel::redrawTexture() {
+    m_lastSquare.reset();
     const TextureRect& rect = m_editor.TextureRect();
     const std::int16_t zoom = m_editor.Zoom();
     Gdi& gdi = m_map.gdi();

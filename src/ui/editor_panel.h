@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QGroupBox>
@@ -122,9 +123,14 @@ private:
     void placeCanvas();
     void drawCell(int c, int r);
     void setPaletteComponent(std::uint8_t RgbTriple::*component, const toolkit::ScrollBar* slider);
+    void fillCanvasSquare(const PixelRect& square, Color drawn);
 
     TextureEditor& m_editor;
     MapModel& m_map;
+    // The canvas square the last brush move of the stroke under way drew, and in what colour;
+    // forgotten whenever the canvas is drawn otherwise.
+    std::optional<PixelRect> m_lastSquare;
+    Color m_lastColour = 0;
 };
 
 }  // namespace vellumor

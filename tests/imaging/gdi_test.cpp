@@ -105,6 +105,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"ZoomHuge", 0, 0, 1 << 20, 3, 0, 0, 1 << 10, SRCCOPY}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Destination pixel i of a stretch shows source pixel i * sw / w, whatever the ratio: widening
+// by whole and fractional factors and narrowing, from an offset and cut by the destination.
+TEST(Gdi, StretchBltTakesTheNearestLowerSourcePixelAtAnyRatio) {
+    const struct {
+        int x, w, sx, sw;
+    } cases[] = {{0, 12, 0, 10}, {0, 7, 1, 3}, {-2, 11, 2, 4}, {1, 5, 0, 9},
+                 {0, 30, 0, 10}, {3, 4, 9, 1}, {0, 12, 0, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << " " << c.w << " " << c.sx << " " << c.sw);
+        Gdi gdi;
+        const Surface to = makeSurface(gdi, 12, 6, 0x40), from = makeSurface(gdi, 10, 8, -1);
+        ASSERT_NE(gdi.StretchBlt(to.dc, c.x, 0, c.w, 3, from.dc, c.sx, 1, c.sw, 2, SRCCOPY), 0);
+        const Bitmap& b = *gdi.bitmap(to.bitmap);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const int i = x - c.x, j = y;
+                const int srcX = c.sx + (i >= 0 ? i * c.sw / c.w : -1), srcY = 1 + j * 2 / 3;
+                const bool drawn = i >= 0 && i < c.w && j < 3 && srcX >= 0 && srcX < 10;
+                for (int ch = 0; ch < 3; ++ch) {
+                    ASSERT_EQ(pixelAt(b, x, y)[ch], drawn ? sourceByte(srcX, srcY, ch) : 0x40)
+                        << "pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(Gdi, BitBltWithinOneBitmapMovesTheOriginalPixels) {
     Gdi gdi;
     const Surface s = makeSurface(gdi, 10, 8, -1);
@@ -298,6 +325,22 @@ TEST(PixelSwap, EveryLengthInPlaceAndBetweenBlocks) {
         EXPECT_EQ(out.back(), 0xAA) << "wrote past the end for " << pixels;
         swapRedBlue(in.data(), in.data(), pixels);
         EXPECT_EQ(in, want) << pixels;
+    }
+}
+
+TEST(PixelSwap, ExpandingToRgb32KeepsEveryPixelAndReadsNothingPast) {
+    for (std::size_t pixels : {0, 1, 3, 17, 18, 19, 33, 34, 35, 256, 1001}) {
+        // The input ends exactly at its last pixel, so a read past it would show under ASan.
+        std::vector<std::uint8_t> in(pixels * 3);
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = std::uint8_t(i * 7 + 1);
+        std::vector<std::uint32_t> out(pixels + 1, 0xAAAAAAAA);
+        expandToRgb32(in.data(), out.data(), pixels);
+        for (std::size_t p = 0; p < pixels; ++p) {
+            const std::uint32_t want = 0xFF000000u | std::uint32_t(in[3 * p + 2]) << 16 |
+                                       std::uint32_t(in[3 * p + 1]) << 8 | in[3 * p];
+            ASSERT_EQ(out[p], want) << p << " of " << pixels;
+        }
+        EXPECT_EQ(out.back(), 0xAAAAAAAA) << "wrote past the end for " << pixels;
     }
 }
 

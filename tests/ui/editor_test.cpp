@@ -279,6 +279,41 @@ TEST_F(Editor, ABrushOnTheLastColumnChangesOnlyThatColumnsTexels) {
     EXPECT_EQ(form.Frame4->Picture6->pixel(63, 12), colorOf(ink));
 }
 
+// A move fills only what the last square did not cover; the canvas still shows every texel as
+// the map holds it, through overlapping steps, a colour change, and an undo in mid-drag.
+TEST_F(Editor, ADragShowsEveryTexelOnTheCanvasAsTheMapHoldsIt) {
+    openStandard();
+    const int zoom = editor().Zoom();
+    auto expectCanvasIsMap = [&] {
+        const TextureMap& map = state.document().TextureMap;
+        for (int r = 0; r < rect().TexHeight; ++r) {
+            for (int c = 0; c < rect().TexWidth; ++c) {
+                const Color texel = colorOf(map(rect().TexLeft + c, rect().TexTop + r));
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {zoom - 1, 0}, {0, zoom - 1}}) {
+                    ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom + dx, r * zoom + dy), texel)
+                        << c << ", " << r;
+                }
+            }
+        }
+    };
+    form.Frame4->HScroll2->setValue(5);
+    editor().setSelectedColour({1, 2, 3});
+    form.Frame4->Picture5->onMouseDown(1, over(2), over(2));
+    for (const auto& [c, r] : std::vector<std::pair<int, int>>{
+             {3, 3}, {3, 3}, {5, 4}, {4, 6}, {1, 1}, {12, 1}, {9, 3}}) {
+        form.Frame4->Picture5->onMouseMove(1, over(c), over(r));
+    }
+    expectCanvasIsMap();
+    editor().setSelectedColour({7, 8, 9});
+    form.Frame4->Picture5->onMouseMove(1, over(10), over(4));
+    expectCanvasIsMap();
+    form.UNDO->trigger();  // the stroke comes back out, the canvas is drawn anew
+    form.Frame4->Picture5->onMouseMove(1, over(11), over(4));
+    form.Frame4->Picture5->onMouseMove(1, over(12), over(5));
+    form.Frame4->Picture5->onMouseUp(1, over(12), over(5));
+    expectCanvasIsMap();
+}
+
 TEST_F(Editor, DraggingOffTheCanvasChangesNothingOutsideTheTexture) {
     openStandard();
     form.Frame4->HScroll2->setValue(20);

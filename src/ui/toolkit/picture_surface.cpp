@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "base/rounding.h"
+#include "imaging/pixel_swap.h"
 
 namespace vellumor::toolkit {
 
@@ -96,14 +97,57 @@ void paintDevicePixels(QPainter& painter, const QRect& area, const std::uint8_t*
     painter.restore();
 }
 
-void fillRow(std::uint8_t* row, int from, int to, Color color) {
-    const std::uint8_t b = std::uint8_t(color >> 16), g = std::uint8_t(color >> 8),
-                       r = std::uint8_t(color);
-    for (std::uint8_t* p = row + from * 3; p < row + to * 3; p += 3) {
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
+// Sixteen pixels of one colour, B, G, R: rows are filled 48 bytes at a time, as fast as a
+// memset, where a store per byte made a brush square at zoom 16 cost more than the whole move.
+struct RowPattern {
+    explicit RowPattern(Color color) {
+        for (int i = 0; i < 48; i += 3) {
+            bytes[i] = std::uint8_t(color >> 16);
+            bytes[i + 1] = std::uint8_t(color >> 8);
+            bytes[i + 2] = std::uint8_t(color);
+        }
     }
+    std::uint8_t bytes[48];
+};
+
+void fillRow(std::uint8_t* row, int from, int to, const RowPattern& pattern) {
+    std::uint8_t* p = row + from * 3;
+    std::uint8_t* const end = row + to * 3;
+    for (; end - p >= 48; p += 48) std::memcpy(p, pattern.bytes, 48);
+    if (p < end) std::memcpy(p, pattern.bytes, std::size_t(end - p));
+}
+
+// The pixels of `area` in the screen's 32-bit format, in one fast pass: Qt draws a 24-bit image
+// by converting it a pixel at a time, several times slower. One buffer serves every surface; the
+// user-interface thread paints one at a time.
+QImage screenPixels(const Bitmap& image, const QRect& area) {
+    static QImage buffer;
+    if (buffer.width() < area.width() || buffer.height() < area.height()) {
+        buffer = QImage(std::max(buffer.width(), area.width()),
+                        std::max(buffer.height(), area.height()), QImage::Format_RGB32);
+    }
+    std::uint8_t* const bits = buffer.bits();
+    for (int y = 0; y < area.height(); ++y) {
+        expandToRgb32(
+            image.row(area.top() + y) + std::size_t(area.left()) * 3,
+            reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * buffer.bytesPerLine()),
+            std::size_t(area.width()));
+    }
+    return QImage(buffer.constBits(), area.width(), area.height(), buffer.bytesPerLine(),
+                  QImage::Format_RGB32);
+}
+
+// The part of a widget inside each of its ancestors up to its window, in its own pixels: what
+// can show. visibleRegion() says the same but also subtracts every sibling, which cost a brush
+// move as much as drawing its pixels.
+QRect insideAncestors(const QWidget* widget) {
+    QRect shown = widget->rect();
+    QPoint origin;  // the widget's top-left in the ancestor's pixels
+    for (const QWidget* w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        shown &= w->parentWidget()->rect().translated(-origin);
+    }
+    return shown;
 }
 
 }  // namespace
@@ -133,27 +177,30 @@ public:
     }
 
 protected:
-    // Only the exposed rectangle: the rows it covers are wrapped in place, never the whole image.
-    // A paint that finds no memory paints nothing, and the next one tries again: an exception
-    // must not unwind through the toolkit's painting.
+    // Only the exposed rectangles, converted for the screen; never the whole image. A paint
+    // that finds no memory paints nothing, and the next one tries again: an exception must not
+    // unwind through the toolkit's painting.
     void paintEvent(QPaintEvent* event) override try {
         const Bitmap& image = m_owner->m_image;
+        const QRect whole(0, 0, image.width(), image.height());
         // Only what shows: a repaint of the whole surface may still be asked for a map view
         // thousands of rows high, of which a few hundred lie inside its clipping parent.
-        QRect area = event->rect() & QRect(0, 0, image.width(), image.height());
-        const QRect shown = visibleRegion().boundingRect();
-        if (!shown.isEmpty()) area &= shown;  // empty when rendered off screen, as by grab()
-        if (area.isEmpty()) return;
-        if (devicePixelRatioF() != 1.0) {
-            QPainter painter(this);
-            paintDevicePixels(painter, area, image.bits(), image.widthBytes(),
-                              QRect(0, 0, image.width(), image.height()));
-            return;
-        }
-        const QImage rows(image.row(area.top()), image.width(), area.height(), image.widthBytes(),
-                          QImage::Format_BGR888);
+        const QRect shown = isVisible() ? insideAncestors(this) : QRect();
         QPainter painter(this);
-        painter.drawImage(area.topLeft(), rows, QRect(area.left(), 0, area.width(), area.height()));
+        // Rectangle by rectangle: a brush step is an L of two thin strips, not their bounds.
+        // Each is drawn clipped to itself, as a plain copy: under the L-shaped clip Qt blends
+        // pixel by pixel on its thread pool.
+        for (QRect area : event->region()) {
+            area &= whole;
+            if (!shown.isEmpty()) area &= shown;  // none when rendered off screen, as by grab()
+            if (area.isEmpty()) continue;
+            if (devicePixelRatioF() != 1.0) {
+                paintDevicePixels(painter, area, image.bits(), image.widthBytes(), whole);
+                continue;
+            }
+            painter.setClipRect(area);
+            painter.drawImage(area.topLeft(), screenPixels(image, area));
+        }
     } catch (const std::bad_alloc&) {
     }
 
@@ -247,6 +294,7 @@ void PictureSurface::resizeImage(int innerW, int innerH) {
     Bitmap resized = Bitmap::uninitialized(innerW, innerH);  // every byte is set below
     const int keepW = std::min(innerW, m_image.width());
     const int keepH = std::min(innerH, m_image.height());
+    const RowPattern background(m_background);
     for (int y = 0; y < innerH; ++y) {
         std::uint8_t* row = resized.row(y);
         int from = 0;
@@ -254,7 +302,7 @@ void PictureSurface::resizeImage(int innerW, int innerH) {
             std::memcpy(row, m_image.row(y), std::size_t(keepW) * 3);
             from = keepW;
         }
-        fillRow(row, from, innerW, m_background);
+        fillRow(row, from, innerW, background);
         std::memset(row + innerW * 3, 0, std::size_t(resized.widthBytes() - innerW * 3));
     }
     m_image = std::move(resized);
@@ -267,7 +315,8 @@ void PictureSurface::fillPixels(int left, int top, int right, int bottom, Color 
     right = std::min(right, m_image.width() - 1);
     bottom = std::min(bottom, m_image.height() - 1);
     if (left > right || top > bottom) return;
-    for (int y = top; y <= bottom; ++y) fillRow(m_image.row(y), left, right + 1, color);
+    const RowPattern pattern(color);
+    for (int y = top; y <= bottom; ++y) fillRow(m_image.row(y), left, right + 1, pattern);
     imageChanged(PixelRect{left, top, right + 1, bottom + 1});
 }
 

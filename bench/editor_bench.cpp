@@ -1,0 +1,320 @@
+// The texture editor at its largest, in the real window on the offscreen platform: a 256 x 256
+// texture at zoom 16 is a 4097 x 4097 canvas, 50 MB of pixels. Selecting it, redrawing it, a zoom
+// click, a brush drag, undoing a stroke, and the memory the open editor takes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "bench_support.h"
+#include "support/program.h"
+
+namespace vellumor::bench {
+namespace {
+
+constexpr int kBrush = 20;
+constexpr int kMoves = 1000;
+
+// Textures 0 and 1 are 256 x 256, on the middle and the last page; the others are small.
+std::string editorWad(int pages) {
+    const std::string path = benchFolder() + "/editor-" + std::to_string(pages) + ".wad";
+    testing::Bytes bytes = makeBenchWad(pages, 1 << 20);
+    const auto place = [&](int index, int page) {
+        const TextureRecord whole{255, 255, std::int16_t(page), 0, 255, 0, 255};
+        std::memcpy(bytes.data() + 8 + 8 * index, &whole, sizeof whole);
+    };
+    place(0, pages / 2);
+    place(1, pages - 1);
+    testing::writeFile(path, bytes);
+    return path;
+}
+
+// What the event loop does before it waits again: here, the repaints asked for.
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               QPointF at) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// The program's window, shown, with the WAD loaded through "Load Wad File", the editor open on
+// texture 0 (256 x 256) and zoomed by clicks on the preview.
+struct EditorWindow : testing::Program {
+    EditorWindow(int pages, int zoom) {
+        form.show();
+        if (!loadWad(editorWad(pages))) {
+            std::fprintf(stderr, "%s\n", dialogs.messages.front().c_str());
+            std::abort();
+        }
+        form.ED_TEXTURE_Click();
+        if (state.editor.TextureRect().TexWidth != 256) std::abort();
+        zoomTo(zoom);
+        settle();
+    }
+    EditorPanel& editor() { return *form.Frame4; }
+    QWidget* canvas() { return editor().Picture5->client(); }
+    std::size_t canvasBytes() { return editor().Picture5->image().byteCount(); }
+
+    void clickPreview(Qt::MouseButton button) {
+        QWidget* preview = editor().Picture6->client();
+        sendMouse(preview, QEvent::MouseButtonPress, button, button, {5, 5});
+        sendMouse(preview, QEvent::MouseButtonRelease, button, Qt::NoButton, {5, 5});
+    }
+    void zoomTo(int zoom) {
+        while (state.editor.Zoom() < zoom) clickPreview(Qt::LeftButton);
+        while (state.editor.Zoom() > zoom) clickPreview(Qt::RightButton);
+    }
+    // The canvas scrolled to the middle of the texture.
+    void scrollToMiddle() {
+        toolkit::ScrollBar& across = *editor().HScroll1;
+        toolkit::ScrollBar& down = *editor().VScroll2;
+        if (across.Max() > 0) across.setValue(std::int16_t(across.Max() / 2));
+        if (down.Max() > 0) down.setValue(std::int16_t(down.Max() / 2));
+        settle();
+    }
+};
+
+template <typename Body>
+double seconds(Body&& body) {
+    const auto start = Clock::now();
+    body();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Times `step` once per iteration, after `prepare` and a memcpy of `bytes`, both untimed, and
+// sets x_memcpy to the ratio of the two sums: load that comes and goes during the run weighs on
+// both alike.
+template <typename Prepare, typename Step>
+void againstMemcpy(benchmark::State& state, std::size_t bytes, Prepare&& prepare, Step&& step) {
+    MemcpyBaseline baseline(bytes);
+    double steps = 0, copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        copies += baseline.seconds();
+        state.ResumeTiming();
+        steps += seconds(step);
+    }
+    state.counters["x_memcpy"] = steps / copies;
+}
+
+void BM_ShowTexture(benchmark::State& state) {
+    EditorWindow window(128, int(state.range(0)));
+    toolkit::ScrollBar& textures = *window.editor().VScroll3;
+    againstMemcpy(
+        state, window.canvasBytes(), [] {},
+        [&] {
+            // Texture 0 and texture 1 in turn: both 256 x 256, on pages 64 and 127.
+            textures.setValue(textures.Value() == -1 ? 0 : -1);
+            settle();
+        });
+}
+BENCHMARK(BM_ShowTexture)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RedrawCanvas(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    EditorWindow window(128, zoom);
+    againstMemcpy(
+        state, window.canvasBytes(), [] {},
+        [&] {
+            window.editor().RedrawCanvas(std::int16_t(zoom));
+            settle();
+        });
+}
+BENCHMARK(BM_RedrawCanvas)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One click on the preview, from zoom 15 to 16.
+void BM_ZoomStep(benchmark::State& state) {
+    EditorWindow window(128, 16);
+    againstMemcpy(
+        state, window.canvasBytes(),
+        [&] {
+            window.clickPreview(Qt::RightButton);
+            settle();
+        },
+        [&] {
+            window.clickPreview(Qt::LeftButton);
+            settle();
+        });
+    if (window.state.editor.Zoom() != 16) std::abort();
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A drag of kMoves moves with a 20 x 20 brush inside the shown part of the canvas, scrolled to
+// the middle of the texture, each move followed by the repaint it asks for. Arguments: zoom, map
+// pages, and whether a stroke is under way (0: the press's stroke is ended at once, so the moves
+// paint without the history's bookkeeping).
+void BM_PaintDrag(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    const bool stroke = state.range(2) != 0;
+    EditorWindow window(int(state.range(1)), zoom);
+    window.editor().HScroll2->setValue(kBrush);
+    window.scrollToMiddle();
+    const std::size_t rowBytes = std::size_t(window.editor().Picture5->image().widthBytes());
+
+    // The pointer walks one texel at a time, diagonally, bouncing inside the shown part.
+    const QRect shown = window.canvas()->visibleRegion().boundingRect();
+    if (shown.isEmpty()) std::abort();
+    QPointF at(shown.left() + zoom / 2.0, shown.top() + zoom / 2.0);
+    double dx = zoom, dy = zoom;
+    const auto step = [&] {
+        if (at.x() + dx < shown.left() || at.x() + dx > shown.right()) dx = -dx;
+        if (at.y() + dy < shown.top() || at.y() + dy > shown.bottom()) dy = -dy;
+        at += QPointF(dx, dy);
+    };
+
+    // One drag: the press, kMoves moves each timed, the release.
+    std::vector<double> moves;
+    const auto drag = [&] {
+        sendMouse(window.canvas(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        if (!stroke) window.state.map.endStroke();
+        settle();
+        double total = 0;
+        for (int move = 0; move < kMoves; ++move) {
+            step();
+            moves.push_back(seconds([&] {
+                sendMouse(window.canvas(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+                settle();
+            }));
+            total += moves.back();
+        }
+        sendMouse(window.canvas(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+        settle();
+        return total;
+    };
+    const auto median = [&] {
+        std::nth_element(moves.begin(), moves.begin() + std::ptrdiff_t(moves.size() / 2),
+                         moves.end());
+        return moves[moves.size() / 2];
+    };
+    double total = 0;
+    std::vector<double> boxes;
+    for (auto _ : state) {
+        total += drag();
+        boxes.push_back(squareMemsetSeconds(kBrush * zoom, rowBytes));  // beside every drag
+    }
+    // A move is the median of all moves, so that the few the scheduler cut into on a busy machine
+    // do not count; the mean is reported beside it.
+    const double move = median();
+    std::nth_element(boxes.begin(), boxes.begin() + std::ptrdiff_t(boxes.size() / 2), boxes.end());
+    state.counters["us_move"] = move * 1e6;
+    state.counters["us_mean"] = total / double(state.iterations()) / kMoves * 1e6;
+    state.counters["x_box"] = move / boxes[boxes.size() / 2];
+    if (!window.state.map.surfaceMatchesMap()) std::abort();
+    // What a move costs that paints next to nothing: a one-texel brush on the same path.
+    window.editor().HScroll2->setValue(1);
+    moves.clear();
+    drag();
+    state.counters["us_floor"] = median() * 1e6;
+}
+BENCHMARK(BM_PaintDrag)
+    ->ArgNames({"zoom", "pages", "stroke"})
+    ->Args({16, 128, 1})
+    ->Args({16, 16, 1})
+    ->Args({16, 128, 0})
+    ->Args({2, 128, 1})
+    ->Args({2, 16, 1})
+    ->Args({2, 128, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Undo of a stroke that covered the whole 256 x 256 texture at zoom 16, with the canvas drawn
+// again, against RedrawCanvas timed in the same case.
+void BM_UndoStroke(benchmark::State& state) {
+    const int zoom = int(state.range(0));
+    EditorWindow window(128, zoom);
+    EditorPanel& editor = window.editor();
+    editor.HScroll2->setValue(kBrush);
+    QWidget* canvas = window.canvas();
+    const auto texel = [&](int c, int r) { return QPointF(c * zoom + 0.5, r * zoom + 0.5); };
+    sendMouse(canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, texel(0, 0));
+    for (int r = 0; r < 256; r += kBrush) {
+        for (int c = 0; c < 256; c += kBrush) {
+            sendMouse(canvas, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, texel(c, r));
+        }
+    }
+    sendMouse(canvas, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, texel(240, 240));
+    settle();
+    // Every texel of the texture was painted.
+    const TextureRect& rect = window.state.editor.TextureRect();
+    const RgbTriple ink = window.state.editor.selectedColour();
+    for (int y = rect.TexTop; y < rect.TexTop + 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            if (!(window.document().TextureMap(x, y) == ink)) std::abort();
+        }
+    }
+
+    // RedrawCanvas and a memcpy of the canvas's bytes are timed beside every undo.
+    MemcpyBaseline baseline(window.canvasBytes());
+    double undos = 0, redraws = 0, copies = 0;
+    for (auto _ : state) {
+        undos += seconds([&] {
+            window.form.UNDO->trigger();
+            settle();
+        });
+        state.PauseTiming();
+        window.form.REDO->trigger();
+        settle();
+        redraws += seconds([&] {
+            editor.RedrawCanvas(std::int16_t(zoom));
+            settle();
+        });
+        copies += baseline.seconds();
+        state.ResumeTiming();
+    }
+    if (!window.state.map.surfaceMatchesMap()) std::abort();
+    state.counters["x_memcpy"] = undos / copies;
+    state.counters["x_redraw"] = undos / redraws;
+}
+BENCHMARK(BM_UndoStroke)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory of the editor open at zoom 16 on the largest map, in a fresh process.
+void BM_EditorPeakMemory(benchmark::State& state) {
+    const std::string command = QCoreApplication::applicationFilePath().toStdString() +
+                                " --editor-memory-probe " + std::to_string(state.range(0));
+    double ratio = 0;
+    for (auto _ : state) {
+        std::FILE* probe = ::popen(command.c_str(), "r");
+        if (!probe || std::fscanf(probe, "%lf", &ratio) != 1) std::abort();
+        ::pclose(probe);
+    }
+    state.counters["peak_x"] = ratio;
+}
+BENCHMARK(BM_EditorPeakMemory)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Prints the peak resident bytes of loading the WAD, opening the editor and zooming to 16 (above
+// the shown empty window) over the map's and the canvas's bytes.
+int editorMemoryProbe(int pages) {
+    const std::string path = editorWad(pages);
+    testing::Program program;
+    program.form.show();
+    settle();
+    const long empty = statusKilobytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    if (!program.loadWad(path)) return 1;
+    program.form.ED_TEXTURE_Click();
+    settle();
+    EditorPanel& editor = *program.form.Frame4;
+    while (program.state.editor.Zoom() < 16) {
+        QWidget* preview = editor.Picture6->client();
+        sendMouse(preview, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {5, 5});
+        sendMouse(preview, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 5});
+        settle();
+    }
+    const long peak = statusKilobytes("VmHWM:");
+    const double bytes =
+        double(program.document().MapBytes) + double(editor.Picture5->image().byteCount());
+    std::printf("%.3f\n", double(peak - empty) * 1024.0 / bytes);
+    return 0;
+}
+
+}  // namespace vellumor::bench
