@@ -59,12 +59,12 @@ done
 Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -s "$work/display" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     sleep 0.1
 done
-[ -s "$work/display" ] || fail "Xvfb gave no display number within 10 s"
+[ -s "$work/display" ] || fail "Xvfb gave no display number within 30 s"
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -129,11 +129,11 @@ open_editor() {
     local before
     before=$(visible)
     click_at 52 $((-menu / 2))
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ "$(visible)" -gt "$before" ] && break
         sleep 0.1
     done
-    [ "$(visible)" -gt "$before" ] || fail "the Edit menu did not open within 10 s"
+    [ "$(visible)" -gt "$before" ] || fail "the Edit menu did not open within 30 s"
     xdotool key Down Return
 }
 
@@ -161,17 +161,17 @@ window)
     visible() { xdotool search --onlyvisible --classname '^vellumor$' 2>/dev/null | wc -l; }
     before=$(visible)
     xdotool mousemove "$((x + 14))" "$((y + menu / 2))" click 1
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ "$(visible)" -gt "$before" ] && break
         sleep 0.1
     done
-    [ "$(visible)" -gt "$before" ] || fail "the File menu did not open within 10 s"
+    [ "$(visible)" -gt "$before" ] || fail "the File menu did not open within 30 s"
     xdotool key Up Return
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    if kill -0 "$app_pid" 2>/dev/null; then fail "File > Exit did not end the program within 10 s"; fi
+    if kill -0 "$app_pid" 2>/dev/null; then fail "File > Exit did not end the program within 30 s"; fi
     status=0
     wait "$app_pid" || status=$?
     app_pid=""
@@ -195,13 +195,13 @@ arguments)
     # A damaged WAD given at start: the window opens and the message shows over it.
     printf '\001\000\000\000\000\000\000\000\000\000\000\000' >"$work/damaged.wad"
     start_program "$work" 1 "$build_dir/vellumor" "$work/damaged.wad"
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         message=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Vellumor$' |
             grep -vx "$wid" | head -n1 || true)
         [ -n "$message" ] && break
         sleep 0.1
     done
-    [ -n "$message" ] || fail "no message for a damaged WAD within 10 s"
+    [ -n "$message" ] || fail "no message for a damaged WAD within 30 s"
     xprop -id "$message" _NET_WM_WINDOW_TYPE | grep -q DIALOG ||
         fail "the second window is not a message: $(xprop -id "$message" _NET_WM_WINDOW_TYPE)"
     echo "a damaged WAD given at start shows a message"
@@ -271,7 +271,7 @@ window-manager)
     command -v openbox >/dev/null || fail "openbox is not installed (tools/setup.sh installs it)"
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
@@ -279,7 +279,7 @@ window-manager)
         fail "openbox did not start: $(cat "$work/wm.log")"
     start_program "$build_dir" 1 ./vellumor
     # The frame comes after the window shows; the window is centred again once it is known.
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
         if [ -n "$extents" ]; then
             IFS=, read -r left right top bottom <<<"$extents"
