@@ -234,8 +234,7 @@ void Form1::openWad(const std::string& path) {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before a message opens
     FileResult result;
-    catchingMemory(m_dialogs, kNotLoaded,
-                   [&] { result = LoadWad(m_state.map, m_dialogs, path); });
+    catchingMemory(m_dialogs, kNotLoaded, [&] { result = LoadWad(m_state.map, m_dialogs, path); });
     showLoadedWad(result);
 }
 
