@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
 
@@ -63,6 +65,41 @@ TEST(Repaint, ABrushStrokeAtZoomSixteenRepaintsOnlyTheSquaresItDrew) {
     EXPECT_FALSE(canvas.painted.isEmpty());
     EXPECT_EQ(canvas.painted.boundingRect(), stroke);
     EXPECT_TRUE(program.state.map.surfaceMatchesMap());
+}
+
+// The preview of a 256 x 256 texture reaches under the "Working Palette" frame, which must hide
+// it as a classic frame does, and painting there must not repaint the frame.
+TEST(Repaint, PaintingBeneathAFrameNeitherShowsThroughNorRepaintsIt) {
+    ShownProgram program({{0, 0, 0, 255, 255, 255, 255}}, 512);
+    Form1& form = program.form;
+    form.ED_TEXTURE_Click();
+    EditorPanel& editor = *form.Frame4;
+    editor.HScroll2->setValue(1);
+    settle();
+    const int zoom = program.state.editor.Zoom();
+    QWidget* preview = editor.Picture6->client();
+    const QPoint underFrame(20, 230), inSight(20, 20);  // texels, preview pixels alike
+    ASSERT_TRUE(editor.Frame6->geometry().contains(
+        preview->mapTo(editor.Frame6->parentWidget(), underFrame)));
+
+    PaintLog frame(editor.Frame6), previewPaints(preview);
+    for (const QPoint texel : {underFrame, inSight}) {
+        editor.Picture5->onMouseDown(1, texel.x() * zoom, texel.y() * zoom);
+        editor.Picture5->onMouseUp(1, texel.x() * zoom, texel.y() * zoom);
+    }
+    settle();
+    EXPECT_TRUE(frame.painted.isEmpty()) << frame.painted.boundingRect().y();
+    EXPECT_EQ(previewPaints.painted.boundingRect(), QRect(inSight, QSize(1, 1)));
+    const Color ink = colorOf(program.state.editor.selectedColour());
+    EXPECT_EQ(editor.Picture6->pixel(underFrame.x(), underFrame.y()), ink);  // drawn all the same
+
+    // On screen the frame's background covers the preview.
+    const QImage window = form.grab().toImage();
+    const QColor shown = window.pixelColor(preview->mapTo(&form, underFrame));
+    EXPECT_EQ(shown, editor.Frame6->palette().color(QPalette::Window))
+        << shown.name().toStdString();
+    EXPECT_EQ(window.pixelColor(preview->mapTo(&form, inSight)).rgb() & 0xFFFFFF,
+              QColor(int(ink & 255), int(ink >> 8 & 255), int(ink >> 16 & 255)).rgb() & 0xFFFFFF);
 }
 
 TEST(Repaint, AMapScrollStepRepaintsOnlyTheRowItBringsIntoView) {

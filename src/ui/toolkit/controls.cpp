@@ -66,6 +66,9 @@ void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int
                 int height) {
     frame->setTitle(QString(caption).replace('&', "&&"));
     frame->setGeometry(left, top, width, height);
+    // A frame hides what lies beneath it, as a classic frame window does: a picture reaching
+    // under it must not show through its caption.
+    frame->setAutoFillBackground(true);
     if (!caption.isEmpty()) frame->setAccessibleName(caption);
 }
 

@@ -150,6 +150,36 @@ QRect insideAncestors(const QWidget* widget) {
     return shown;
 }
 
+// Whether Qt paints every pixel of `widget` itself, so that nothing beneath it ever shows.
+bool hidesBeneath(const QWidget* widget) {
+    return widget->testAttribute(Qt::WA_OpaquePaintEvent) ||
+           (widget->autoFillBackground() &&
+            widget->palette().brush(widget->backgroundRole()).isOpaque());
+}
+
+// The part of `area` of a widget, in its own pixels, that no opaque sibling stacked above the
+// widget (or above one of its ancestors) hides. A change beneath a control must not repaint the
+// control: a stroke across a texture preview reaching under the palette's frame repainted the
+// frame's caption and scroll bars on every move.
+QRegion uncovered(const QWidget* widget, const QRect& area) {
+    QRegion part(area);
+    QPoint origin;  // the widget's top-left in the ancestor's pixels
+    for (const QWidget* w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType()) continue;
+            const auto* sibling = static_cast<const QWidget*>(siblings[i]);
+            const QRect over = sibling->geometry().translated(-origin);
+            if (!over.intersects(area) || sibling->isHidden() || sibling->isWindow() ||
+                !hidesBeneath(sibling))
+                continue;
+            part -= over;
+        }
+    }
+    return part;
+}
+
 }  // namespace
 
 double pixelPosition(double devicePixel, double origin, double scale) {
@@ -347,7 +377,9 @@ Color PictureSurface::pixel(int x, int y) const {
 
 void PictureSurface::imageChanged(const PixelRect& area) {
     if (area.empty()) return;
-    m_client->update(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+    const QRegion shown = uncovered(
+        m_client, QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+    if (!shown.isEmpty()) m_client->update(shown);
 }
 
 void PictureSurface::Refresh() {

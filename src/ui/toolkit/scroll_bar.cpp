@@ -10,6 +10,8 @@ namespace vellumor::toolkit {
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), m_bar(new QScrollBar(orientation, this)) {
+    // Opaque, so that drawing beneath the bar (a large texture preview) need not repaint it.
+    setAutoFillBackground(true);
     m_bar->setSingleStep(SmallChange);
     m_bar->setPageStep(m_largeChange);
     // Without tracking Qt keeps its value while the thumb is dragged and sets it on release,
