@@ -213,6 +213,8 @@ void BM_PaintDrag(benchmark::State& state) {
     moves.clear();
     drag();
     state.counters["us_floor"] = median() * 1e6;
+    // The floor alone over the same memset: what x_box could be if painting cost nothing.
+    state.counters["x_box_floor"] = median() / boxes[boxes.size() / 2];
 }
 BENCHMARK(BM_PaintDrag)
     ->ArgNames({"zoom", "pages", "stroke"})
