@@ -48,15 +48,20 @@ TEST(StartArguments, OnlyNoneOrOneWadPathStartTheProgram) {
 
 class OpenWad : public ::testing::Test, public testing::Program {
 protected:
-    // A drop of `urls` on the window; whether the window took it.
-    bool drop(const QList<QUrl>& urls) {
+    // A drop of `urls` on `target` (the window unless given); whether the window took it.
+    bool drop(const QList<QUrl>& urls, QWidget* target = nullptr) {
+        if (!target) target = &form;
         QMimeData data;
         data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&form, &enter);
+        // File managers offer the paths as plain text as well.
+        QStringList paths;
+        for (const QUrl& url : urls) paths << url.toString(QUrl::PreferLocalFile);
+        data.setText(paths.join('\n'));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &enter);
         if (!enter.isAccepted()) return false;
-        QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&form, &dropped);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &dropped);
         QCoreApplication::processEvents();  // the load runs once the drop is over
         return dropped.isAccepted();
     }
@@ -103,6 +108,22 @@ TEST_F(OpenWad, ADroppedWadLoadsAndOtherDropsAreRefused) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(form.Frame3->isHidden());
     EXPECT_EQ(form.Frame3->Label24->text(), "64");
+}
+
+// A file dragged over a text field is for the window: the WAD loads, and the field (here the
+// texture's group, which is part of the document) does not take the path as text.
+TEST_F(OpenWad, AWadDroppedOnATextFieldLoadsAndLeavesTheFieldAlone) {
+    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 64, 0));
+    testing::writeFile(dir.file("b.wad"), testing::makeWad(2, 96, 0));
+    form.openWad(dir.file("a.wad"));
+    form.ED_TEXTURE_Click();
+    toolkit::TextField& group = *form.Frame4->Text9;
+    const QString before = group.text();
+
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(dir.file("b.wad")))}, &group));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form.Frame3->Label24->text(), "96");
+    EXPECT_EQ(group.text(), before);
 }
 
 }  // namespace

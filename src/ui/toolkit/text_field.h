@@ -13,6 +13,13 @@ public:
     explicit TextField(QWidget* parent);
 
     std::function<void()> onChange;
+
+protected:
+    // Files dragged over the field are the window's to take (a ".wad" loads), never text to
+    // insert; dragged text still goes into the field.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 }  // namespace vellumor::toolkit
