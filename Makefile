@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
 SECONDS ?= 60
 
-.PHONY: all setup configure build run test install bench format sanitize san-configure soak fuzz clean
+.PHONY: all setup configure build run test install bench format sanitize san-configure soak fuzz windows-check clean
 
 all: build
 
@@ -36,6 +36,10 @@ install: build
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-bench
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ./bench/vellumor-bench
+
+# Every source file compiled for Windows (MinGW-w64, syntax only).
+windows-check:
+	@tools/windows-check.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
