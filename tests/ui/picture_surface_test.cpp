@@ -2,7 +2,10 @@
 // mouse events, driven through real widgets.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <string>
@@ -175,6 +178,41 @@ TEST(PictureSurface, DrawingThroughTheImageShowsAfterImageChanged) {
     EXPECT_EQ(surface.grab().toImage().pixelColor(1, 2), QColor(3, 2, 1));
     surface.setDeviceContext(42);
     EXPECT_EQ(surface.deviceContext(), 42);
+}
+
+// A control stacked over part of a surface: a change beneath an opaque one is not repainted
+// (nothing of it could show), while under a hidden or see-through one it must be.
+TEST(PictureSurface, RepaintsWhatNoOpaqueControlAboveItCovers) {
+    enum class Above { Opaque, OpaqueHidden, SeeThrough };
+    for (const Above above : {Above::Opaque, Above::OpaqueHidden, Above::SeeThrough}) {
+        SCOPED_TRACE(int(above));
+        QWidget window;
+        window.resize(40, 20);
+        PictureSurface surface(&window, BorderStyle::None, kWhite);
+        surface.setOuterGeometry(0, 0, 40, 20);
+        QWidget* cover = new QLabel(&window);
+        if (above != Above::SeeThrough) cover->setAutoFillBackground(true);
+        cover->setGeometry(20, 0, 20, 20);
+        window.show();
+        if (above == Above::OpaqueHidden) cover->hide();
+        QCoreApplication::processEvents();
+
+        struct PaintLog final : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } log;
+        surface.client()->installEventFilter(&log);
+        surface.fillBox(0, 0, 39, 19, kRed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.painted,
+                  above == Above::Opaque ? QRegion(0, 0, 20, 20) : QRegion(0, 0, 40, 20));
+        if (above != Above::Opaque)
+            EXPECT_EQ(window.grab().toImage().pixelColor(30, 10), QColor(255, 0, 0));
+    }
 }
 
 // Mouse events through the window, as the platform delivers them: button codes, positions in
