@@ -58,12 +58,17 @@ struct EditorWindow : testing::Program {
         zoomTo(zoom);
         settle();
     }
-    EditorPanel& editor() { return *form.Frame4; }
-    QWidget* canvas() { return editor().Picture5->client(); }
-    std::size_t canvasBytes() { return editor().Picture5->image().byteCount(); }
+    // A canvas scroll: the canvas moves by a pixel and is stretched again from the preview.
+    void scrollCanvas() {
+        toolkit::ScrollBar& across = *controls.HScroll1;
+        across.setValue(std::int16_t(across.Value() == across.Min() ? across.Min() + 1
+                                                                    : across.Min()));
+    }
+    QWidget* canvas() { return controls.Picture5->client(); }
+    std::size_t canvasBytes() { return controls.Picture5->image().byteCount(); }
 
     void clickPreview(Qt::MouseButton button) {
-        QWidget* preview = editor().Picture6->client();
+        QWidget* preview = controls.Picture6->client();
         sendMouse(preview, QEvent::MouseButtonPress, button, button, {5, 5});
         sendMouse(preview, QEvent::MouseButtonRelease, button, Qt::NoButton, {5, 5});
     }
@@ -73,8 +78,8 @@ struct EditorWindow : testing::Program {
     }
     // The canvas scrolled to the middle of the texture.
     void scrollToMiddle() {
-        toolkit::ScrollBar& across = *editor().HScroll1;
-        toolkit::ScrollBar& down = *editor().VScroll2;
+        toolkit::ScrollBar& across = *controls.HScroll1;
+        toolkit::ScrollBar& down = *controls.VScroll2;
         if (across.Max() > 0) across.setValue(std::int16_t(across.Max() / 2));
         if (down.Max() > 0) down.setValue(std::int16_t(down.Max() / 2));
         settle();
@@ -107,7 +112,7 @@ void againstMemcpy(benchmark::State& state, std::size_t bytes, Prepare&& prepare
 
 void BM_ShowTexture(benchmark::State& state) {
     EditorWindow window(128, int(state.range(0)));
-    toolkit::ScrollBar& textures = *window.editor().VScroll3;
+    toolkit::ScrollBar& textures = *window.controls.VScroll3;
     againstMemcpy(
         state, window.canvasBytes(), [] {},
         [&] {
@@ -124,7 +129,7 @@ void BM_RedrawCanvas(benchmark::State& state) {
     againstMemcpy(
         state, window.canvasBytes(), [] {},
         [&] {
-            window.editor().RedrawCanvas(std::int16_t(zoom));
+            window.scrollCanvas();
             settle();
         });
 }
@@ -155,9 +160,9 @@ void BM_PaintDrag(benchmark::State& state) {
     const int zoom = int(state.range(0));
     const bool stroke = state.range(2) != 0;
     EditorWindow window(int(state.range(1)), zoom);
-    window.editor().HScroll2->setValue(kBrush);
+    window.controls.HScroll2->setValue(kBrush);
     window.scrollToMiddle();
-    const std::size_t rowBytes = std::size_t(window.editor().Picture5->image().widthBytes());
+    const std::size_t rowBytes = std::size_t(window.controls.Picture5->image().widthBytes());
 
     // The pointer walks one texel at a time, diagonally, bouncing inside the shown part.
     const QRect shown = window.canvas()->visibleRegion().boundingRect();
@@ -209,7 +214,7 @@ void BM_PaintDrag(benchmark::State& state) {
     state.counters["x_box"] = move / boxes[boxes.size() / 2];
     if (!window.state.map.surfaceMatchesMap()) std::abort();
     // What a move costs that paints next to nothing: a one-texel brush on the same path.
-    window.editor().HScroll2->setValue(1);
+    window.controls.HScroll2->setValue(1);
     moves.clear();
     drag();
     state.counters["us_floor"] = median() * 1e6;
@@ -232,8 +237,7 @@ BENCHMARK(BM_PaintDrag)
 void BM_UndoStroke(benchmark::State& state) {
     const int zoom = int(state.range(0));
     EditorWindow window(128, zoom);
-    EditorPanel& editor = window.editor();
-    editor.HScroll2->setValue(kBrush);
+    window.controls.HScroll2->setValue(kBrush);
     QWidget* canvas = window.canvas();
     const auto texel = [&](int c, int r) { return QPointF(c * zoom + 0.5, r * zoom + 0.5); };
     sendMouse(canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, texel(0, 0));
@@ -253,7 +257,8 @@ void BM_UndoStroke(benchmark::State& state) {
         }
     }
 
-    // RedrawCanvas and a memcpy of the canvas's bytes are timed beside every undo.
+    // A canvas scroll (RedrawCanvas) and a memcpy of the canvas's bytes are timed beside every
+    // undo.
     MemcpyBaseline baseline(window.canvasBytes());
     double undos = 0, redraws = 0, copies = 0;
     for (auto _ : state) {
@@ -265,7 +270,7 @@ void BM_UndoStroke(benchmark::State& state) {
         window.form.REDO->trigger();
         settle();
         redraws += seconds([&] {
-            editor.RedrawCanvas(std::int16_t(zoom));
+            window.scrollCanvas();
             settle();
         });
         copies += baseline.seconds();
@@ -305,16 +310,15 @@ int editorMemoryProbe(int pages) {
     if (!program.loadWad(path)) return 1;
     program.form.ED_TEXTURE_Click();
     settle();
-    EditorPanel& editor = *program.form.Frame4;
     while (program.state.editor.Zoom() < 16) {
-        QWidget* preview = editor.Picture6->client();
+        QWidget* preview = program.controls.Picture6->client();
         sendMouse(preview, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {5, 5});
         sendMouse(preview, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {5, 5});
         settle();
     }
     const long peak = statusKilobytes("VmHWM:");
     const double bytes =
-        double(program.document().MapBytes) + double(editor.Picture5->image().byteCount());
+        double(program.document().MapBytes) + double(program.controls.Picture5->image().byteCount());
     std::printf("%.3f\n", double(peak - empty) * 1024.0 / bytes);
     return 0;
 }

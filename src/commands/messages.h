@@ -14,6 +14,8 @@ inline constexpr const char* kNotLoaded = "Error - File not Loaded";
 inline constexpr const char* kNotSaved = "Error - File not saved";
 inline constexpr const char* kNotExported = "Error - File not exported";
 inline constexpr const char* kNotImported = "Error - File not Imported";
+inline constexpr const char* kNotUndone = "Error - Not undone";
+inline constexpr const char* kNotRedone = "Error - Not redone";
 
 // Why a command stopped when memory ran out; it changed nothing it had not finished.
 inline constexpr const char* kOutOfMemory =

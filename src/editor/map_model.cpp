@@ -1,6 +1,7 @@
 #include "editor/map_model.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -30,6 +31,7 @@ void MapModel::replaceDocument(WadDocument document) {
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
     m_stroke.reset();
+    m_lastFill.reset();
     m_history.clear();
     notifyReplaced();
     notifyHistory();
@@ -43,6 +45,7 @@ void MapModel::replaceImageData(WadDocument front) {
     m_document.MapBytes = front.MapBytes;
     m_document.TextureMap = std::move(front.TextureMap);
     m_stroke.reset();
+    m_lastFill.reset();
     m_history.clear();
     notifyReplaced();
     notifyHistory();
@@ -51,12 +54,13 @@ void MapModel::replaceImageData(WadDocument front) {
 void MapModel::replaceMap(TextureMap map) {
     // The stroke's step first: made after the new surface, a failure to make it would leave the
     // surface and the map apart.
-    endStroke();
+    closeStrokeStep();
     buildSurface(map, map.rows());
     Step step;
     step.kind = Step::Kind::Map;
     step.mapBytes = std::exchange(m_document.MapBytes, std::int32_t(map.rows()) * kMapRowBytes);
     step.map = std::exchange(m_document.TextureMap, std::move(map));
+    m_lastFill.reset();
     keep(step, &History::push);
     notifyReplaced();
     notifyHistory();
@@ -74,20 +78,27 @@ PixelRect MapModel::putBlock(const PixelRect& area, const std::vector<RgbTriple>
                              int texture) {
     const PixelRect clipped = onMap(area);
     if (clipped.empty()) return {};
+    closeStrokeStep();
     const int width = area.right - area.left;
+    const std::size_t clippedWidth = std::size_t(clipped.right - clipped.left);
+    // Both blocks are made before anything changes: without memory for them, nothing does.
+    Step step;
+    step.kind = Step::Kind::Pixels;
+    step.texture = texture;
+    step.area = clipped;
+    step.pixels.reserve(clippedWidth * std::size_t(clipped.bottom - clipped.top));
     std::vector<RgbTriple> shown;
-    shown.reserve(std::size_t(clipped.right - clipped.left) *
-                  std::size_t(clipped.bottom - clipped.top));
+    shown.reserve(step.pixels.capacity());
     for (int y = clipped.top; y < clipped.bottom; ++y) {
         const RgbTriple* row = pixels.data() + std::size_t(y - area.top) * std::size_t(width);
         shown.insert(shown.end(), row + (clipped.left - area.left),
                      row + (clipped.right - area.left));
+        const RgbTriple* old = m_document.TextureMap.row(y) + clipped.left;
+        step.pixels.insert(step.pixels.end(), old, old + clippedWidth);
     }
-    beginStroke(texture);
-    keepFirstValues(clipped);
-    writePixels(clipped, shown.data());
-    notifyHistory();  // undoable from here, even when there is no memory to end the stroke
-    endStroke();
+    m_history.push(std::move(step));  // first: without memory for it, nothing changes
+    writePixels(clipped, shown.data(), clippedWidth);
+    notifyHistory();
     return clipped;
 }
 
@@ -107,22 +118,43 @@ void MapModel::tableChanged(int index) {
 PixelRect MapModel::fill(const PixelRect& area, RgbTriple colour) {
     const PixelRect clipped = onMap(area);
     if (clipped.empty()) return {};
-    const bool firstWrite = m_stroke && m_stroke->written.empty();
-    if (m_stroke) keepFirstValues(clipped);
-    const std::vector<RgbTriple> pixels(
-        std::size_t(clipped.right - clipped.left) * std::size_t(clipped.bottom - clipped.top),
-        colour);
-    writePixels(clipped, pixels.data());
-    if (firstWrite) notifyHistory();
+    // Forgotten until every part is written: a part that finds no memory leaves it unknown.
+    const std::optional<PixelRect> last = std::exchange(m_lastFill, std::nullopt);
+    const int top = last ? std::max(clipped.top, last->top) : 0;
+    const int bottom = last ? std::min(clipped.bottom, last->bottom) : 0;
+    const int left = last ? std::max(clipped.left, last->left) : 0;
+    const int right = last ? std::min(clipped.right, last->right) : 0;
+    if (!last || !(m_lastColour == colour) || top >= bottom || left >= right) {
+        fillPart(clipped, colour);
+    } else {
+        fillPart({clipped.left, clipped.top, clipped.right, top}, colour);        // above
+        fillPart({clipped.left, bottom, clipped.right, clipped.bottom}, colour);  // below
+        fillPart({clipped.left, top, left, bottom}, colour);                      // left
+        fillPart({right, top, clipped.right, bottom}, colour);                    // right
+    }
+    m_lastFill = clipped;
+    m_lastColour = colour;
     return clipped;
 }
 
-// Writes a block of pixels, row by row, into the map and the surface, and tells the views.
-void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels) {
+void MapModel::fillPart(const PixelRect& area, RgbTriple colour) {
+    if (area.empty()) return;
+    const bool firstWrite = m_stroke && m_stroke->written.empty();
+    if (m_stroke) keepFirstValues(area);
+    std::array<RgbTriple, kMapWidth> row;
+    row.fill(colour);
+    writePixels(area, row.data(), 0);
+    if (firstWrite) notifyHistory();
+}
+
+// Writes rows of pixels, `stride` apart (0: the same row each time), into the map and the
+// surface, and tells the views.
+void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels, std::size_t stride) {
+    m_lastFill.reset();
     TextureMap& map = m_document.TextureMap;
     Bitmap* surface = m_gdi.bitmap(m_image.MapBitmap());
     const int width = area.right - area.left;
-    for (int y = area.top; y < area.bottom; ++y, pixels += width) {
+    for (int y = area.top; y < area.bottom; ++y, pixels += stride) {
         std::copy(pixels, pixels + width, map.row(y) + area.left);
         std::uint8_t* out = surface->row(y) + std::size_t(area.left) * 3;
         for (int x = 0; x < width; ++x, out += 3) {
@@ -137,6 +169,12 @@ void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels) {
 void MapModel::beginStroke(int texture) {
     endStroke();
     m_stroke = Stroke{};  // not emplace(): clang 14 cannot build the nested struct there
+    m_stroke->texture = texture;
+}
+
+void MapModel::strokeOnTexture(int texture) {
+    if (!m_stroke || m_stroke->texture == texture) return;
+    closeStrokeStep();
     m_stroke->texture = texture;
 }
 
@@ -160,16 +198,19 @@ void MapModel::keepFirstValues(const PixelRect& area) {
     m_stroke->written = m_stroke->written.united(area);
 }
 
-// The stroke ends only once its step is in the history: when there is no memory for the step,
-// the stroke stays under way and a later end makes its step.
 void MapModel::endStroke() {
     if (!m_stroke) return;
-    const Stroke& stroke = *m_stroke;
+    closeStrokeStep();
+    m_stroke.reset();
+}
+
+// The stroke's step so far goes into the history; the stroke, if it goes on, starts a new one.
+// When there is no memory for the step, the stroke keeps what it wrote and a later close makes
+// its step.
+void MapModel::closeStrokeStep() {
+    if (!stepPending()) return;
+    Stroke& stroke = *m_stroke;
     const PixelRect& area = stroke.written;
-    if (area.empty()) {
-        m_stroke.reset();
-        return;
-    }
     // The rectangle's values before the stroke: as they are now, but where the stroke wrote.
     Step step;
     step.kind = Step::Kind::Pixels;
@@ -190,7 +231,8 @@ void MapModel::endStroke() {
         }
     }
     m_history.push(std::move(step));
-    m_stroke.reset();
+    stroke.tiles.clear();
+    stroke.written = {};
     notifyHistory();
 }
 
@@ -198,7 +240,7 @@ void MapModel::setRecord(int index, const TextureRecord& record) {
     if (index < 0 || std::size_t(index) >= m_document.Textures.size()) return;
     TextureRecord& stored = m_document.Textures[std::size_t(index)];
     if (stored == record) return;
-    endStroke();
+    closeStrokeStep();
     Step step;
     step.kind = Step::Kind::Record;
     step.texture = index;
@@ -210,7 +252,7 @@ void MapModel::setRecord(int index, const TextureRecord& record) {
 }
 
 std::optional<MapModel::Applied> MapModel::undo() {
-    endStroke();
+    closeStrokeStep();
     if (!m_history.canUndo()) return std::nullopt;
     Step step = m_history.takeUndo();
     std::optional<Applied> applied;
@@ -227,7 +269,7 @@ std::optional<MapModel::Applied> MapModel::undo() {
 }
 
 std::optional<MapModel::Applied> MapModel::redo() {
-    endStroke();
+    closeStrokeStep();
     if (!m_history.canRedo()) return std::nullopt;
     Step step = m_history.takeRedo();
     std::optional<Applied> applied;
@@ -265,7 +307,7 @@ MapModel::Applied MapModel::apply(Step& step) {
                 std::copy(row, row + width,
                           current.begin() + std::ptrdiff_t(std::size_t(y - area.top) * width));
             }
-            writePixels(area, step.pixels.data());
+            writePixels(area, step.pixels.data(), width);
             step.pixels = std::move(current);
             break;
         }
@@ -277,6 +319,7 @@ MapModel::Applied MapModel::apply(Step& step) {
         }
         case Step::Kind::Map: {
             buildSurface(step.map, step.map.rows());
+            m_lastFill.reset();
             std::swap(m_document.TextureMap, step.map);
             std::swap(m_document.MapBytes, step.mapBytes);
             notifyReplaced();

@@ -28,7 +28,8 @@ struct StrokeRecord {
 // its listeners hear which rectangle changed.
 class MapModel {
 public:
-    // What views of the map are told. A replaced map may have another height.
+    // What views of the map are told, after the change. A replaced map may have another height;
+    // a replaced document or image data may have another table as well.
     class Listener {
     public:
         virtual ~Listener() = default;
@@ -66,22 +67,28 @@ public:
     // A new map, of any height; MapBytes follows it. One step of the history.
     void replaceMap(TextureMap map);
 
-    // Writes `colour` to every pixel of `area` that lies on the map; returns what was written.
-    // Within a stroke, the pixels' first values are kept for the stroke's step.
+    // Writes `colour` to every pixel of `area` that lies on the map; returns that part of
+    // `area`. Pixels the previous fill already gave this colour, with nothing written since, are
+    // skipped: a brush step writes and reports only the strip it uncovers. Within a stroke, the
+    // pixels' first values are kept for the stroke's step.
     PixelRect fill(const PixelRect& area, RgbTriple colour);
-    // A stroke on texture `texture`: every fill until endStroke() is one step.
+    // A stroke on texture `texture`, from a press to the release: what it writes is one step. A
+    // change of another kind while it runs (an undo, a redo, an "Update", a new map, an import)
+    // closes the step so far first, and the rest of the stroke is a new step.
     void beginStroke(int texture);
     void endStroke();
     bool strokeUnderWay() const { return m_stroke.has_value(); }
+    // The stroke goes on over another texture: the step so far is closed.
+    void strokeOnTexture(int texture);
     // Stores a record; a change is one step.
     void setRecord(int index, const TextureRecord& record);
     // Texture names live in memory only; an index past the names is ignored.
     void setTextureGroup(int index, const std::string& group);
     void setTextureName(int index, const std::string& name);
 
-    // Undo and redo: what the step was, so that the views can show it; nothing when there was no
-    // step. A stroke under way ends first. Throws SurfaceException, with the step kept and
-    // nothing changed, when a whole map comes back and no map image can be made for it.
+    // Undo and redo: what the step was; nothing when there was no step. The step of a stroke
+    // under way is closed first. Throws SurfaceException, with the step kept and nothing changed,
+    // when a whole map comes back and no map image can be made for it.
     struct Applied {
         Step::Kind kind;
         int texture;
@@ -98,7 +105,8 @@ public:
     std::vector<int> texturesAt(int x, int y) const;
 
     // Writes a block of `area`'s size (rows left to right, top to bottom) into the part of `area`
-    // that lies on the map, as one step of the history made on texture `texture`.
+    // that lies on the map, as one step of the history made on texture `texture`; returns that
+    // part.
     PixelRect putBlock(const PixelRect& area, const std::vector<RgbTriple>& pixels, int texture);
 
     void addListener(Listener* listener);
@@ -115,8 +123,10 @@ private:
     void notifyHistory();
     void tableChanged(int index);
     PixelRect onMap(const PixelRect& area) const;
-    void writePixels(const PixelRect& area, const RgbTriple* pixels);
+    void writePixels(const PixelRect& area, const RgbTriple* pixels, std::size_t stride);
     void keepFirstValues(const PixelRect& area);
+    void closeStrokeStep();
+    void fillPart(const PixelRect& area, RgbTriple colour);
     bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
     void keep(Step& step, void (History::*where)(Step));
     Applied apply(Step& step);
@@ -127,6 +137,9 @@ private:
     MapImage m_image;
     History m_history;
     std::optional<Stroke> m_stroke;
+    // The last fill and its colour, while nothing else has written to the map since.
+    std::optional<PixelRect> m_lastFill;
+    RgbTriple m_lastColour;
     mutable TextureIndex m_index;
     mutable bool m_indexStale = true;
     std::vector<Listener*> m_listeners;

@@ -12,9 +12,15 @@ std::int16_t textureScrollMax(std::int32_t numTextures) {
     return std::int16_t(std::clamp<std::int64_t>(max, -1, kLastReachableTexture - 1));
 }
 
+vellumor::TextureRect TextureEditor::TextureRect() const {
+    const std::vector<TextureRecord>& table = m_map.document().Textures;
+    if (m_currentTexture < 0 || std::size_t(m_currentTexture) >= table.size()) return {};
+    return ComputeTextureRect(table[std::size_t(m_currentTexture)]);
+}
+
 void TextureEditor::selectTexture(std::int16_t index) {
     m_currentTexture = index;
-    m_rect = ComputeTextureRect(m_map.document().Textures[std::size_t(index)]);
+    m_map.strokeOnTexture(index);
 }
 
 std::optional<std::int16_t> TextureEditor::textureNumber(const std::string& text) const {
@@ -50,21 +56,19 @@ PixelRect TextureEditor::brushSquare(Texel at) const {
 }
 
 void TextureEditor::beginStroke() {
-    m_painting = true;
     m_map.beginStroke(m_currentTexture);
 }
 
 void TextureEditor::endStroke() {
-    m_painting = false;
     m_map.endStroke();
 }
 
 PixelRect TextureEditor::paint(Texel at) {
-    return m_map.fill(brushArea(m_rect, at, m_brushSize), selectedColour());
+    return m_map.fill(brushArea(TextureRect(), at, m_brushSize), selectedColour());
 }
 
 bool TextureEditor::pick(Texel at) {
-    const RgbTriple* texel = texelColour(m_map.document().TextureMap, m_rect, at);
+    const RgbTriple* texel = texelColour(m_map.document().TextureMap, TextureRect(), at);
     if (!texel) return false;
     m_palette(m_selCol, m_selRow) = *texel;
     return true;
@@ -113,7 +117,6 @@ void TextureEditor::updateRecord(const RecordTexts& fields) {
     update(fields[5], record.FlipY, 0, 255);
     update(fields[6], record.Height, 0, 255);
     m_map.setRecord(m_currentTexture, record);
-    m_rect = ComputeTextureRect(record);
 }
 
 void TextureEditor::setGroup(const std::string& group) {

@@ -29,18 +29,21 @@ constexpr int kMaxBrushSize = 20;
 using RecordTexts = std::array<std::string, 7>;
 
 // The texture editor's state for the whole run and what can be done with it: which texture is
-// current and where it lies, the zoom, the brush, the stroke under way, the working palette with
-// its one selected cell, and where the canvas sits in its viewport. It takes texel and cell
-// positions (the window converts pointer positions) and writes the map only through the model.
+// current, the zoom, the brush, the working palette with its one selected cell, and where the
+// canvas sits in its viewport. It takes texel and cell positions (the views convert pointer
+// positions) and writes the map only through the model, which holds the stroke under way.
 class TextureEditor {
 public:
     explicit TextureEditor(MapModel& map) : m_map(map) {}
 
     std::int16_t CurrentTexture() const { return m_currentTexture; }
-    const vellumor::TextureRect& TextureRect() const { return m_rect; }
+    // The current texture's rectangle, from its record as it stands; one texel at (0, 0) when
+    // the table holds no such texture.
+    vellumor::TextureRect TextureRect() const;
     std::int16_t Zoom() const { return m_zoom; }
     int BrushSize() const { return m_brushSize; }
-    bool Painting() const { return m_painting; }
+    // A stroke is under way: the map model's, from a press on the canvas to the release.
+    bool Painting() const { return m_map.strokeUnderWay(); }
     const vellumor::WorkingPalette& WorkingPalette() const { return m_palette; }
     std::int16_t SelCol() const { return m_selCol; }
     std::int16_t SelRow() const { return m_selRow; }
@@ -49,7 +52,7 @@ public:
     double canvasLeft() const { return m_canvasLeft; }
     double canvasTop() const { return m_canvasTop; }
 
-    // Makes `index` the current texture and computes its rectangle from its record.
+    // Makes `index` the current texture; a stroke under way goes on over it as a new step.
     void selectTexture(std::int16_t index);
     // The texture a typed number names: its leading number taken to the nearest whole number,
     // when that texture exists and the index reaches it.
@@ -83,7 +86,7 @@ public:
     void setSelectedColour(RgbTriple colour) { m_palette(m_selCol, m_selRow) = colour; }
 
     // Stores each typed field whose value, taken to the nearest whole number, fits the field;
-    // an empty field or one that does not fit is left as it was. The rectangle follows.
+    // an empty field or one that does not fit is left as it was.
     void updateRecord(const RecordTexts& fields);
     void setGroup(const std::string& group);
     void setName(const std::string& name);
@@ -93,10 +96,8 @@ public:
 private:
     MapModel& m_map;
     std::int16_t m_currentTexture = 0;
-    vellumor::TextureRect m_rect;
     std::int16_t m_zoom = kOpeningZoom;
     int m_brushSize = kMinBrushSize;
-    bool m_painting = false;
     vellumor::WorkingPalette m_palette;
     std::int16_t m_selCol = 0;
     std::int16_t m_selRow = 0;

@@ -38,29 +38,26 @@ public:
     QSize sizeHint() const override { return {Form1::kClientWidth, Form1::kClientHeight}; }
 };
 
-// Shown when a command's change is made but memory runs out while the views follow it.
-const char* const kViewOutOfMemory =
-    "The change is made, but there is not enough memory to show it. Every command still works; "
-    "View Bitmap and Edit Textures try again.";
-const char* const kEditorOutOfMemory =
+const char* const kEditorCannotOpen =
     "There is not enough memory to open the texture editor; the map view shows instead.";
-const char* const kStepOutOfMemory =
-    "There is not enough memory for this step; everything stays as it was.";
-
-// Runs a command; memory that runs out (std::bad_alloc) is reported under `headline` and ends
-// it. The commands change the document only once they have everything they need.
-template <typename Command>
-void catchingMemory(Dialogs& dialogs, const char* headline, Command&& command) {
-    try {
-        command();
-    } catch (const std::bad_alloc&) {
-        dialogs.showMessage(memoryFailureMessage(headline));
-    }
-}
 
 }  // namespace
 
-Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(dialogs) {
+// Runs a command: memory that runs out (std::bad_alloc) is reported under `headline` and ends
+// it, and what the views posted while they followed the change is shown once it is over. The
+// commands change the document only once they have everything they need.
+template <typename Command>
+void Form1::command(const char* headline, Command&& body) {
+    const Notices::Handling handling(m_notices);
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        m_notices.post(memoryFailureMessage(headline));
+    }
+}
+
+Form1::Form1(ProgramState& state, Dialogs& dialogs)
+    : m_state(state), m_dialogs(dialogs), m_notices(dialogs) {
     endProgram = [] { QCoreApplication::exit(0); };
     setWindowTitle("Vellumor");
     setWindowIcon(makeWindowIcon());
@@ -70,12 +67,11 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs) : m_state(state), m_dialogs(
     buildMenus();
     auto* client = new ClientArea(this);
     setCentralWidget(client);
-    Frame3 = new MapPanel(client, m_state.map);
-    Frame4 = new EditorPanel(client, m_state.editor, m_state.map);
+    Frame3 = new MapPanel(client, m_state.map, m_notices);
+    Frame4 = new EditorPanel(client, m_state.editor, m_state.map, m_notices);
     Frame1 = new ExportPanel(client);
     Frame2 = new ImportPanel(client);
     connectHandlers();
-    Frame4->showMessage = [this](const std::string& text) { m_dialogs.showMessage(text); };
     m_state.map.addListener(this);
     resize(sizeHint());
     setAcceptDrops(true);  // a ".wad" dropped on the window loads
@@ -206,7 +202,7 @@ void Form1::ShowWadInfo() {
 
 void Form1::XTIMAGE_Click() {
     ResetViews();
-    catchingMemory(m_dialogs, kNotExported, [this] {
+    command(kNotExported, [this] {
         const RawExportResult result = RawExport(m_state.map, m_dialogs);
         if (result.file.isDone()) Frame1->showExport(result.file.path, result.rows);
     });
@@ -219,144 +215,109 @@ void Form1::IMIMAGE_Click() {
 
 void Form1::Command1_Click() {
     ResetViews();
-    catchingMemory(m_dialogs, kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
+    command(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
 }
 
 void Form1::LDWAD_Click() {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before the dialog opens
-    FileResult result;
-    catchingMemory(m_dialogs, kNotLoaded, [&] { result = LoadWad(m_state.map, m_dialogs); });
-    showLoadedWad(result);
+    command(kNotLoaded, [this] {
+        // Nothing chosen, a damaged file, no map image or no memory: the commands stay off.
+        if (LoadWad(m_state.map, m_dialogs).isDone()) showMapView();
+    });
 }
 
 void Form1::openWad(const std::string& path) {
     ResetViews();
     repaint();  // the hidden panel leaves the screen before a message opens
-    FileResult result;
-    catchingMemory(m_dialogs, kNotLoaded, [&] { result = LoadWad(m_state.map, m_dialogs, path); });
-    showLoadedWad(result);
+    command(kNotLoaded, [this, &path] {
+        if (LoadWad(m_state.map, m_dialogs, path).isDone()) showMapView();
+    });
 }
 
-void Form1::showLoadedWad(const FileResult& result) {
-    // Nothing chosen, a damaged file, no map image or no memory: the commands stay off.
-    if (result.isDone()) showMapView();
-}
-
-// The map view for the document, its geometry first (a view that once found no memory for a
-// map may be behind it); when memory for the view runs out, no panel shows.
+// The map view for the document; when memory for the view runs out, no panel shows.
 void Form1::showMapView() {
     try {
-        Frame3->applyMapGeometry();
-        ShowWadInfo();
-        Frame3->show();
-        Frame3->ShowMapImage();
+        Frame3->present();
     } catch (const std::bad_alloc&) {
-        Frame3->hide();
-        m_dialogs.showMessage(kViewOutOfMemory);
+        m_notices.post(kViewOutOfMemory);
     }
     EnableDocumentCommands();
 }
 
 void Form1::VWbitmap_Click() {
     ResetViews();
-    showMapView();
+    command(kNotLoaded, [this] { showMapView(); });
 }
 
 void Form1::SVBITMAP_Click() {
-    catchingMemory(m_dialogs, kNotSaved, [this] {
-        // The view shows what is written, painted pixels included.
-        Frame3->ShowMapImage();
-        SaveAsBitmap(m_state.map, m_dialogs);
-    });
+    command(kNotSaved, [this] { SaveAsBitmap(m_state.map, m_dialogs); });
 }
 
 void Form1::LDBITMAP_Click() {
-    bool loaded = false;
-    catchingMemory(m_dialogs, kNotLoaded,
-                   [this, &loaded] { loaded = LoadBitmap(m_state.map, m_dialogs).isDone(); });
-    if (!loaded) return;
-    try {
-        Frame3->applyMapGeometry();
-        Frame3->ShowMapImage();
-    } catch (const std::bad_alloc&) {
-        Frame3->hide();
-        m_dialogs.showMessage(kViewOutOfMemory);
-    }
+    command(kNotLoaded, [this] { LoadBitmap(m_state.map, m_dialogs); });
 }
 
 void Form1::ED_TEXTURE_Click() {
     ResetViews();
-    try {
-        Frame4->open();
-        EnableDocumentCommands();
-        EXTEXTURE->setEnabled(true);
-        IMTEXTURE->setEnabled(true);
-    } catch (const std::bad_alloc&) {
-        m_dialogs.showMessage(kEditorOutOfMemory);
-        VWbitmap_Click();
-    }
+    command(kNotLoaded, [this] {
+        try {
+            Frame4->open();
+            EnableDocumentCommands();
+            EXTEXTURE->setEnabled(true);
+            IMTEXTURE->setEnabled(true);
+        } catch (const std::bad_alloc&) {
+            Frame4->hide();
+            m_notices.post(kEditorCannotOpen);
+            showMapView();
+        }
+    });
 }
 
-// A double click on the map view: "Edit Textures", then "Texture :" with the texture's number.
+// A double click on the map view: "Edit Textures", then the texture as "Texture :" opens it.
 void Form1::openTexture(int texture) {
+    const Notices::Handling handling(m_notices);
     ED_TEXTURE_Click();
     if (Frame4->isHidden()) return;  // no memory for the editor
-    Frame4->Text1->setText(QString::number(texture));
-    Frame4->Command2->click();
+    Frame4->openTexture(std::int16_t(texture));
 }
 
 void Form1::EXTEXTURE_Click() {
     if (Frame4->isHidden()) return;
-    catchingMemory(m_dialogs, kNotSaved,
-                   [this] { ExportTexture(m_state.map, m_state.editor, m_dialogs); });
+    command(kNotSaved, [this] { ExportTexture(m_state.map, m_state.editor, m_dialogs); });
 }
 
 void Form1::IMTEXTURE_Click() {
     if (Frame4->isHidden()) return;
-    catchingMemory(m_dialogs, kNotLoaded, [this] {
-        if (ImportTexture(m_state.map, m_state.editor, m_dialogs).isDone()) Frame4->redrawTexture();
-    });
+    command(kNotImported, [this] { ImportTexture(m_state.map, m_state.editor, m_dialogs); });
 }
 
 void Form1::UNDO_Click() {
-    showStep(&MapModel::undo);
+    applyStep(&MapModel::undo, kNotUndone);
 }
 
 void Form1::REDO_Click() {
-    showStep(&MapModel::redo);
+    applyStep(&MapModel::redo, kNotRedone);
 }
 
-// Applies an undo or a redo and shows its result where the user is looking.
-void Form1::showStep(std::optional<MapModel::Applied> (MapModel::*step)()) {
+// Applies an undo or a redo; the views follow what it changed. A step made on another texture
+// opens that texture in the editor, where the user sees it come back.
+void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline) {
     // A shortcut reaches here only through a menu the user could open.
     if (!EDITMENU->menuAction()->isEnabled()) return;
-    std::optional<MapModel::Applied> applied;
-    try {
-        applied = (m_state.map.*step)();
-    } catch (const SurfaceException& error) {
-        m_dialogs.showMessage(surfaceFailureMessage(kNotLoaded, error));
-        return;
-    } catch (const std::bad_alloc&) {
-        m_dialogs.showMessage(kStepOutOfMemory);
-        return;
-    }
-    if (!applied) return;
-    try {
-        // A whole map that came back may have another height: the view takes it on at once,
-        // shown or not, as after a Load Bitmap.
-        if (applied->kind == Step::Kind::Map) Frame3->applyMapGeometry();
-        if (!Frame4->isHidden()) {
-            Frame4->showStep(applied->kind, applied->texture);
-        } else if (!Frame3->isHidden() && applied->kind == Step::Kind::Map) {
-            ShowWadInfo();
-            Frame3->ShowMapImage();
+    command(headline, [&] {
+        std::optional<MapModel::Applied> applied;
+        try {
+            applied = (m_state.map.*step)();
+        } catch (const SurfaceException& error) {
+            m_notices.post(surfaceFailureMessage(headline, error));
+            return;
         }
-    } catch (const std::bad_alloc&) {
-        Frame3->hide();
-        Frame4->hide();
-        m_dialogs.showMessage(kViewOutOfMemory);
-    }
+        if (applied && applied->texture >= 0 && applied->texture <= kLastReachableTexture &&
+            !Frame4->isHidden() && applied->texture != m_state.editor.CurrentTexture()) {
+            Frame4->openTexture(std::int16_t(applied->texture));
+        }
+    });
 }
 
 void Form1::historyChanged() {
@@ -365,7 +326,7 @@ void Form1::historyChanged() {
 }
 
 void Form1::SVWAD_Click() {
-    catchingMemory(m_dialogs, kNotSaved, [this] { SaveWad(m_state.map, m_dialogs); });
+    command(kNotSaved, [this] { SaveWad(m_state.map, m_dialogs); });
 }
 
 void Form1::EXIT_Click() {

@@ -10,6 +10,7 @@
 #include "document/file_result.h"
 #include "ui/editor_panel.h"
 #include "ui/map_panel.h"
+#include "ui/notices.h"
 #include "ui/program_state.h"
 #include "ui/raw_panels.h"
 #include "ui/toolkit/dialogs.h"
@@ -95,8 +96,9 @@ protected:
 private:
     void buildMenus();
     void connectHandlers();
-    void showStep(std::optional<MapModel::Applied> (MapModel::*step)());
-    void showLoadedWad(const FileResult& result);
+    template <typename Command>
+    void command(const char* headline, Command&& body);
+    void applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline);
     void centreOnScreen();
     void showMapView();
     void historyChanged() override;
@@ -104,6 +106,7 @@ private:
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
+    Notices m_notices;  // what the views post while they follow a change
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.
     bool m_centreOnFrame = false;

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "base/rounding.h"
+#include "editor/texture_editor.h"
 
 #include "ui/map_scroll.h"
 #include "ui/toolkit/controls.h"
@@ -21,7 +22,8 @@ using toolkit::makeLabel;
 using toolkit::makeScrollBar;
 using toolkit::makeSurface;
 
-MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(map) {
+MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
+    : QGroupBox(parent), m_map(map), m_notices(notices) {
     toolkit::placeFrame(this, "Loaded Wad Images", 8, 8, 777, 537);
 
     Frame5 = makeFrame(this, "Wad File Information", 376, 32, 353, 489);
@@ -42,6 +44,10 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(ma
     Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
                            rgb(255, 255, 255));
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
+    toolkit::nameControls({{Frame5, "Frame5"},
+                           {Picture2, "Picture2"},
+                           {Picture1, "Picture1"},
+                           {VScroll1, "VScroll1"}});
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
     // Finding textures needs memory for its index; without it the pointer finds none.
@@ -61,11 +67,9 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map) : QGroupBox(parent), m_map(ma
     m_map.addListener(this);
 }
 
-namespace {
-int mapPixel(double position) {
+int MapPanel::mapPixel(double position) {
     return roundHalfEvenClamped(position, -1, 1 << 30);
 }
-}  // namespace
 
 QString MapPanel::pointerText(int x, int y) const {
     if (x < 0 || x >= kMapWidth || y < 0 || y >= m_map.image().rows()) return {};
@@ -93,17 +97,40 @@ void MapPanel::Picture1_DoubleClick(int button, double x, double y) {
     const int px = mapPixel(x), py = mapPixel(y);
     if (button != 1 || px < 0 || px >= kMapWidth || py < 0 || py >= m_map.image().rows()) return;
     const std::vector<int> textures = m_map.texturesAt(px, py);
-    if (!textures.empty() && onOpenTexture) onOpenTexture(textures.front());
+    if (!textures.empty() && textures.front() <= kLastReachableTexture && onOpenTexture)
+        onOpenTexture(textures.front());
 }
 
 MapPanel::~MapPanel() {
     m_map.removeListener(this);
 }
 
+// A hidden view is drawn whole when it shows again.
 void MapPanel::mapPixelsChanged(const PixelRect& area) {
-    if (Picture1->deviceContext() == 0) return;  // nothing shown yet
+    if (isHidden() || Picture1->deviceContext() == 0) return;
     m_map.gdi().BitBlt(Picture1->deviceContext(), area.left, area.top, area.right - area.left,
                        area.bottom - area.top, m_map.MapSurface(), area.left, area.top, SRCCOPY);
+}
+
+void MapPanel::mapReplaced() {
+    if (isHidden()) return;
+    try {
+        present();
+    } catch (const std::bad_alloc&) {
+        m_notices.post(kViewOutOfMemory);
+    }
+}
+
+void MapPanel::present() {
+    try {
+        applyMapGeometry();
+        ShowWadInfo();
+        show();
+        ShowMapImage();
+    } catch (...) {
+        hide();
+        throw;
+    }
 }
 
 void MapPanel::ShowWadInfo() {

@@ -186,12 +186,13 @@ void checkStillWorks(Program& p, const std::string& reload, const std::string& s
         return;
     }
     if (p.form.Frame4->isHidden()) p.form.ED_TEXTURE->trigger();
-    EditorPanel& editor = *p.form.Frame4;
+    const EditorPanel& editor = *p.form.Frame4;
+    const testing::EditorControls& controls = p.controls;
     if (!editor.isHidden()) {
         const std::uint64_t before = fingerprint(p.document());
         p.state.editor.setSelectedColour({1, 2, 3});
-        editor.Picture5->onMouseDown(1, 1, 1);
-        editor.Picture5->onMouseUp(1, 1, 1);
+        controls.Picture5->onMouseDown(1, 1, 1);
+        controls.Picture5->onMouseUp(1, 1, 1);
         if (fingerprint(p.document()) == before) {
             report << "outcome: (no stroke: " << firstMessage(p, p.dialogs.messages.size() - 1)
                    << ")\n";
@@ -335,9 +336,10 @@ TEST_F(OutOfMemory, EditTexturesAtZoom16OnA256Texture) {
               AddressSpaceLimit limit(headroom);
               const std::size_t from = p.dialogs.messages.size();
               p.form.ED_TEXTURE->trigger();
-              EditorPanel& editor = *p.form.Frame4;
+              const EditorPanel& editor = *p.form.Frame4;
+              const testing::EditorControls& controls = p.controls;
               for (int click = 0; click < 16 && !editor.isHidden(); ++click)
-                  editor.Picture6->onMouseDown(1, 1, 1);
+                  controls.Picture6->onMouseDown(1, 1, 1);
               checkWindow(p, from, report);
               if (fingerprint(p.document()) != before) report << "FAILED: the document changed\n";
               if (editor.isHidden()) {
@@ -345,8 +347,8 @@ TEST_F(OutOfMemory, EditTexturesAtZoom16OnA256Texture) {
                   if (p.form.Frame3->isHidden()) report << "FAILED: neither panel shows\n";
               } else {
                   const int zoom = p.state.editor.Zoom();
-                  if (editor.Picture5->outerWidth() != 256 * zoom + 1 ||
-                      editor.Picture5->outerHeight() != 256 * zoom + 1) {
+                  if (controls.Picture5->outerWidth() != 256 * zoom + 1 ||
+                      controls.Picture5->outerHeight() != 256 * zoom + 1) {
                       report << "FAILED: the canvas is not the texture at zoom " << zoom << "\n";
                   }
                   if (zoom == kMaxZoom && p.dialogs.messages.size() == from) {
@@ -368,19 +370,19 @@ TEST_F(OutOfMemory, GoingToA256TextureAtZoom16) {
     sweep("Texture :, 8 x 8 to 256 x 256 at zoom 16", {4, 8, 16, 24, 32, 48, 64, 96},
           [&](Program& p, std::size_t headroom, std::ostream& report) {
               p.form.ED_TEXTURE->trigger();
-              EditorPanel& editor = *p.form.Frame4;
-              editor.Text1->setText("1");
-              editor.Command2->click();
-              while (p.state.editor.Zoom() < kMaxZoom) editor.Picture6->onMouseDown(1, 1, 1);
+              const testing::EditorControls& controls = p.controls;
+              controls.Text1->setText("1");
+              controls.Command2->click();
+              while (p.state.editor.Zoom() < kMaxZoom) controls.Picture6->onMouseDown(1, 1, 1);
               AddressSpaceLimit limit(headroom);
               const std::size_t from = p.dialogs.messages.size();
-              editor.Text1->setText("0");
-              editor.Command2->click();
+              controls.Text1->setText("0");
+              controls.Command2->click();
               checkWindow(p, from, report);
               const int zoom = p.state.editor.Zoom();
-              if (p.state.editor.CurrentTexture() != 0 || editor.Text1->text() != "0")
+              if (p.state.editor.CurrentTexture() != 0 || controls.Text1->text() != "0")
                   report << "FAILED: texture 0 is not selected\n";
-              if (editor.Picture5->outerWidth() != 256 * zoom + 1)
+              if (controls.Picture5->outerWidth() != 256 * zoom + 1)
                   report << "FAILED: the canvas is not the texture at zoom " << zoom << "\n";
               if (zoom == kMaxZoom && p.dialogs.messages.size() == from)
                   report << "outcome: done\n";

@@ -444,8 +444,9 @@ struct Controls {
     Named<QPushButton> buttons;
 };
 
-Controls controlsOf(Form1& f) {
-    EditorPanel& e = *f.Frame4;
+Controls controlsOf(Program& p) {
+    Form1& f = p.form;
+    const EditorControls& e = p.controls;
     MapPanel& m = *f.Frame3;
     return {
         {{"Frame3.Picture1", m.Picture1},
@@ -529,7 +530,7 @@ Monkey::~Monkey() = default;
 
 Event Monkey::next() {
     Form1& form = m_program->form;
-    const Controls controls = controlsOf(form);
+    const Controls controls = controlsOf(*m_program);
     auto below = [this](std::size_t n) {
         return std::size_t(m_random() % std::max<std::size_t>(n, 1));
     };
@@ -694,7 +695,7 @@ Event Monkey::next() {
 std::string Monkey::apply(const Event& e) {
     Program& p = *m_program;
     Form1& form = p.form;
-    const Controls controls = controlsOf(form);
+    const Controls controls = controlsOf(p);
     const std::size_t messagesBefore = p.dialogs.messages.size();
     const std::size_t requestsBefore = p.dialogs.requests.size();
     p.dialogs.paths.clear();

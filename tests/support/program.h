@@ -2,11 +2,29 @@
 
 #include <string>
 
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
 #include "ui/form1.h"
 
 namespace vellumor::testing {
+
+// The texture editor's controls, found by their names as an outside check finds them: the
+// panel hands none of them out.
+struct EditorControls {
+    explicit EditorControls(const Form1& form);
+
+    toolkit::PictureSurface *Picture3, *Picture4, *Picture5, *Picture6, *Picture7, *Picture8;
+    toolkit::ScrollBar *VScroll2, *VScroll3, *HScroll1, *HScroll2, *HScroll3, *HScroll4, *HScroll5;
+    toolkit::TextField *Text1, *Text2, *Text3, *Text4, *Text5, *Text6, *Text7, *Text8, *Text9,
+        *Text10;
+    QPushButton *Command2, *Command3;
+    QGroupBox *Frame6, *Frame7;
+    QLabel *Label29, *Label30, *Label31, *Label39;
+};
 
 // The whole program on the offscreen platform: a fresh state, scripted dialogs and the window.
 struct Program {
@@ -23,6 +41,7 @@ struct Program {
     ProgramState state;
     ScriptedDialogs dialogs;
     Form1 form{state, dialogs};
+    EditorControls controls{form};
 };
 
 // How the four document commands stand: all on, all off, or (never right) some of each.

@@ -91,54 +91,54 @@ protected:
         for (int r = 0; r < rect().TexHeight; r += 3) {
             for (int c = 0; c < rect().TexWidth; c += 3) {
                 const Color texel = colorOf(map(rect().TexLeft + c, rect().TexTop + r));
-                ASSERT_EQ(form.Frame4->Picture6->pixel(c, r), texel) << c << ", " << r;
-                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom, r * zoom), texel)
+                ASSERT_EQ(controls.Picture6->pixel(c, r), texel) << c << ", " << r;
+                ASSERT_EQ(controls.Picture5->pixel(c * zoom, r * zoom), texel)
                     << c << ", " << r;
-                ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1),
+                ASSERT_EQ(controls.Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1),
                           texel);
             }
         }
         const int last = rect().TexWidth * zoom, bottom = rect().TexHeight * zoom;
-        EXPECT_EQ(form.Frame4->Picture5->innerWidth(), last + 1);
-        EXPECT_EQ(form.Frame4->Picture5->innerHeight(), bottom + 1);
-        EXPECT_EQ(form.Frame4->Picture5->pixel(last, 0), rgb(255, 255, 255));
-        EXPECT_EQ(form.Frame4->Picture5->pixel(0, bottom), rgb(255, 255, 255));
+        EXPECT_EQ(controls.Picture5->innerWidth(), last + 1);
+        EXPECT_EQ(controls.Picture5->innerHeight(), bottom + 1);
+        EXPECT_EQ(controls.Picture5->pixel(last, 0), rgb(255, 255, 255));
+        EXPECT_EQ(controls.Picture5->pixel(0, bottom), rgb(255, 255, 255));
     }
     std::vector<QString> recordFields() {
-        return {form.Frame4->Text2->text(), form.Frame4->Text3->text(), form.Frame4->Text4->text(),
-                form.Frame4->Text5->text(), form.Frame4->Text6->text(), form.Frame4->Text7->text(),
-                form.Frame4->Text8->text()};
+        return {controls.Text2->text(), controls.Text3->text(), controls.Text4->text(),
+                controls.Text5->text(), controls.Text6->text(), controls.Text7->text(),
+                controls.Text8->text()};
     }
     void expectSliders(RgbTriple colour) {
-        EXPECT_EQ(form.Frame4->HScroll3->Value(), colour.R);
-        EXPECT_EQ(form.Frame4->HScroll4->Value(), colour.G);
-        EXPECT_EQ(form.Frame4->HScroll5->Value(), colour.B);
+        EXPECT_EQ(controls.HScroll3->Value(), colour.R);
+        EXPECT_EQ(controls.HScroll4->Value(), colour.G);
+        EXPECT_EQ(controls.HScroll5->Value(), colour.B);
     }
     void expectLabels(RgbTriple colour) {
-        EXPECT_EQ(form.Frame4->Label29->text(), QString::number(colour.R));
-        EXPECT_EQ(form.Frame4->Label30->text(), QString::number(colour.G));
-        EXPECT_EQ(form.Frame4->Label31->text(), QString::number(colour.B));
+        EXPECT_EQ(controls.Label29->text(), QString::number(colour.R));
+        EXPECT_EQ(controls.Label30->text(), QString::number(colour.G));
+        EXPECT_EQ(controls.Label31->text(), QString::number(colour.B));
     }
     // Whether every pixel of cell (c, r)'s outline has `colour`.
     bool outlineIs(int c, int r, Color colour) {
         const PixelBox box = cellOutline(c, r);
         for (int x = std::max(box.x1, 0); x <= box.x2; ++x)
             for (int y : {box.y1, box.y2})
-                if (y >= 0 && form.Frame4->Picture8->pixel(x, y) != colour) return false;
+                if (y >= 0 && controls.Picture8->pixel(x, y) != colour) return false;
         for (int y = std::max(box.y1, 0); y <= box.y2; ++y)
             for (int x : {box.x1, box.x2})
-                if (x >= 0 && form.Frame4->Picture8->pixel(x, y) != colour) return false;
+                if (x >= 0 && controls.Picture8->pixel(x, y) != colour) return false;
         return true;
     }
-    Color cellColour(int c, int r) { return form.Frame4->Picture8->pixel(10 * c + 4, 10 * r + 4); }
+    Color cellColour(int c, int r) { return controls.Picture8->pixel(10 * c + 4, 10 * r + 4); }
     void paletteClick(int button, int c, int r) {
-        form.Frame4->Picture8->onMouseDown(button, 10 * c + 4.2, 10 * r + 3.7);
+        controls.Picture8->onMouseDown(button, 10 * c + 4.2, 10 * r + 3.7);
     }
     // Canvas pointer over texture texel (c, r).
     double over(int texel) { return texel * editor().Zoom() + 1.4; }
     void selectTexture(const QString& number) {
-        form.Frame4->Text1->setText(number);
-        form.Frame4->Command2->click();
+        controls.Text1->setText(number);
+        controls.Command2->click();
     }
 
     TempDir dir;
@@ -154,23 +154,23 @@ TEST_F(Editor, OpensOnTextureZeroWithPreviewCanvasRecordAndPalette) {
     EXPECT_EQ(editor().CurrentTexture(), 0);
     EXPECT_EQ(editor().Zoom(), 4);
     EXPECT_EQ(rect(), (TextureRect{16, 32, 64, 64}));
-    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(controls.Text1->text(), "0");
     EXPECT_EQ(recordFields(), (std::vector<QString>{"16", "32", "0", "255", "63", "255", "63"}));
-    EXPECT_EQ(form.Frame4->Text9->text(), "");
-    EXPECT_EQ(form.Frame4->Text10->text(), "");
-    EXPECT_EQ(form.Frame4->VScroll3->Min(), -1);
-    EXPECT_EQ(form.Frame4->VScroll3->Max(), 1);
-    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
+    EXPECT_EQ(controls.Text9->text(), "");
+    EXPECT_EQ(controls.Text10->text(), "");
+    EXPECT_EQ(controls.VScroll3->Min(), -1);
+    EXPECT_EQ(controls.VScroll3->Max(), 1);
+    EXPECT_EQ(controls.VScroll3->Value(), -1);
 
     // The worked example: 64 x 64 at zoom 4 in the 545 x 385 viewport.
-    EXPECT_EQ(form.Frame4->VScroll2->Max(), -124);
-    EXPECT_EQ(form.Frame4->HScroll1->Max(), -284);
-    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
-    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
-    EXPECT_EQ(form.Frame4->Picture5->top(), 64);
-    EXPECT_EQ(form.Frame4->Picture5->left(), 144);
-    EXPECT_EQ(form.Frame4->Picture6->outerWidth(), 66);
-    EXPECT_EQ(form.Frame4->Picture6->outerHeight(), 66);
+    EXPECT_EQ(controls.VScroll2->Max(), -124);
+    EXPECT_EQ(controls.HScroll1->Max(), -284);
+    EXPECT_EQ(controls.VScroll2->Value(), 0);
+    EXPECT_EQ(controls.HScroll1->Value(), 0);
+    EXPECT_EQ(controls.Picture5->top(), 64);
+    EXPECT_EQ(controls.Picture5->left(), 144);
+    EXPECT_EQ(controls.Picture6->outerWidth(), 66);
+    EXPECT_EQ(controls.Picture6->outerHeight(), 66);
     expectTextureShown();
 
     // The palette: map rows 0, 100, ..., 500, columns 0 to 46; cell (0, 0) outlined and shown.
@@ -187,54 +187,54 @@ TEST_F(Editor, OpensOnTextureZeroWithPreviewCanvasRecordAndPalette) {
     expectLabels(patternPixel(0, 0));
 
     // The brush square, value 1, for brush size 1.
-    EXPECT_EQ(form.Frame4->Picture4->pixel(23, 23), 1u);
+    EXPECT_EQ(controls.Picture4->pixel(23, 23), 1u);
 }
 
 TEST_F(Editor, LargeTexturesScrollAndZoomKeepsTheBarValues) {
     openStandard();
     selectTexture("1");
     EXPECT_EQ(rect(), (TextureRect{100, 300, 100, 100}));
-    for (int i = 0; i < 4; ++i) form.Frame4->Picture6->onMouseDown(1, 3, 3);  // zoom 4 -> 8
+    for (int i = 0; i < 4; ++i) controls.Picture6->onMouseDown(1, 3, 3);  // zoom 4 -> 8
     EXPECT_EQ(editor().Zoom(), 8);
-    EXPECT_EQ(form.Frame4->VScroll2->Max(), 420);
-    EXPECT_EQ(form.Frame4->HScroll1->Max(), 260);
-    EXPECT_EQ(form.Frame4->Picture5->top(), 0);
-    EXPECT_EQ(form.Frame4->Picture5->left(), 0);
-    EXPECT_EQ(form.Frame4->Picture6->outerWidth(), 102);
+    EXPECT_EQ(controls.VScroll2->Max(), 420);
+    EXPECT_EQ(controls.HScroll1->Max(), 260);
+    EXPECT_EQ(controls.Picture5->top(), 0);
+    EXPECT_EQ(controls.Picture5->left(), 0);
+    EXPECT_EQ(controls.Picture6->outerWidth(), 102);
     expectTextureShown();
 
-    form.Frame4->VScroll2->setValue(100);
-    form.Frame4->HScroll1->setValue(64);
-    EXPECT_EQ(form.Frame4->Picture5->top(), -100);
-    EXPECT_EQ(form.Frame4->Picture5->left(), -64);
+    controls.VScroll2->setValue(100);
+    controls.HScroll1->setValue(64);
+    EXPECT_EQ(controls.Picture5->top(), -100);
+    EXPECT_EQ(controls.Picture5->left(), -64);
     expectTextureShown();  // scrolling ORs the same picture over itself
 
     // A zoom click places the canvas anew; the bars keep their values until the next scroll.
-    form.Frame4->Picture6->onMouseDown(2, 0, 0);
+    controls.Picture6->onMouseDown(2, 0, 0);
     EXPECT_EQ(editor().Zoom(), 7);
-    EXPECT_EQ(form.Frame4->Picture5->top(), 0);
-    EXPECT_EQ(form.Frame4->VScroll2->Value(), 100);
-    EXPECT_EQ(form.Frame4->HScroll1->Value(), 64);
-    form.Frame4->VScroll2->setValue(30);
-    EXPECT_EQ(form.Frame4->Picture5->top(), -30);
+    EXPECT_EQ(controls.Picture5->top(), 0);
+    EXPECT_EQ(controls.VScroll2->Value(), 100);
+    EXPECT_EQ(controls.HScroll1->Value(), 64);
+    controls.VScroll2->setValue(30);
+    EXPECT_EQ(controls.Picture5->top(), -30);
 
     // Zooming out until the canvas fits pulls the bars' values into the shorter range.
-    for (int i = 0; i < 5; ++i) form.Frame4->Picture6->onMouseDown(2, 0, 0);
+    for (int i = 0; i < 5; ++i) controls.Picture6->onMouseDown(2, 0, 0);
     EXPECT_EQ(editor().Zoom(), 2);
-    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
-    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
-    EXPECT_EQ(form.Frame4->Picture5->top(), (385 - 201) / 2);
+    EXPECT_EQ(controls.VScroll2->Value(), 0);
+    EXPECT_EQ(controls.HScroll1->Value(), 0);
+    EXPECT_EQ(controls.Picture5->top(), (385 - 201) / 2);
     expectTextureShown();
 
     // Moving to another texture puts both canvas bars back at 0.
-    form.Frame4->Picture6->onMouseDown(1, 0, 0);
-    form.Frame4->Picture6->onMouseDown(1, 0, 0);
-    form.Frame4->Picture6->onMouseDown(1, 0, 0);
-    form.Frame4->VScroll2->setValue(12);
-    form.Frame4->HScroll1->setValue(13);
-    form.Frame4->VScroll3->setValue(1);
-    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
-    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
+    controls.Picture6->onMouseDown(1, 0, 0);
+    controls.Picture6->onMouseDown(1, 0, 0);
+    controls.Picture6->onMouseDown(1, 0, 0);
+    controls.VScroll2->setValue(12);
+    controls.HScroll1->setValue(13);
+    controls.VScroll3->setValue(1);
+    EXPECT_EQ(controls.VScroll2->Value(), 0);
+    EXPECT_EQ(controls.HScroll1->Value(), 0);
 }
 
 TEST_F(Editor, ZoomStopsAtSixteenAndTwoWithoutRedrawing) {
@@ -246,22 +246,21 @@ TEST_F(Editor, ZoomStopsAtSixteenAndTwoWithoutRedrawing) {
     } cases[] = {{16, 1, 16}, {2, 2, 2}, {15, 1, 16}, {3, 2, 2}, {8, 4, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " button " << c.button);
-        editor().setZoom(std::int16_t(c.from));
-        form.Frame4->SelectTexture(0, editor().Zoom());
-        form.Frame4->Picture5->fillBox(0, 0, 0, 0, rgb(1, 2, 3));  // a mark a redraw would cover
-        form.Frame4->Picture6->onMouseDown(c.button, 5, 5);
+        form.Frame4->showZoom(std::int16_t(c.from));
+        controls.Picture5->fillBox(0, 0, 0, 0, rgb(1, 2, 3));  // a mark a redraw would cover
+        controls.Picture6->onMouseDown(c.button, 5, 5);
         EXPECT_EQ(editor().Zoom(), c.to);
-        EXPECT_EQ(form.Frame4->Picture5->pixel(0, 0) == rgb(1, 2, 3), c.from == c.to);
+        EXPECT_EQ(controls.Picture5->pixel(0, 0) == rgb(1, 2, 3), c.from == c.to);
     }
 }
 
 TEST_F(Editor, ABrushOnTheLastColumnChangesOnlyThatColumnsTexels) {
     openStandard();
     const TextureMap before = state.document().TextureMap;
-    form.Frame4->HScroll2->setValue(3);
+    controls.HScroll2->setValue(3);
     const RgbTriple ink = editor().selectedColour();
-    form.Frame4->Picture5->onMouseDown(1, over(63), over(10));
-    form.Frame4->Picture5->onMouseUp(1, over(63), over(10));
+    controls.Picture5->onMouseDown(1, over(63), over(10));
+    controls.Picture5->onMouseUp(1, over(63), over(10));
 
     // Texture columns 63..65 are map columns 79..81; only 79 belongs to the texture.
     for (int y = 40; y <= 44; ++y) {
@@ -273,10 +272,10 @@ TEST_F(Editor, ABrushOnTheLastColumnChangesOnlyThatColumnsTexels) {
         }
     }
     // The boxes are drawn whole, cut only by the surfaces' edges.
-    EXPECT_EQ(form.Frame4->Picture5->pixel(252, 40), colorOf(ink));
-    EXPECT_EQ(form.Frame4->Picture5->pixel(256, 51), colorOf(ink));
-    EXPECT_EQ(form.Frame4->Picture5->pixel(251, 40), colorOf(before(78, 42)));
-    EXPECT_EQ(form.Frame4->Picture6->pixel(63, 12), colorOf(ink));
+    EXPECT_EQ(controls.Picture5->pixel(252, 40), colorOf(ink));
+    EXPECT_EQ(controls.Picture5->pixel(256, 51), colorOf(ink));
+    EXPECT_EQ(controls.Picture5->pixel(251, 40), colorOf(before(78, 42)));
+    EXPECT_EQ(controls.Picture6->pixel(63, 12), colorOf(ink));
 }
 
 // A move fills only what the last square did not cover; the canvas still shows every texel as
@@ -290,40 +289,40 @@ TEST_F(Editor, ADragShowsEveryTexelOnTheCanvasAsTheMapHoldsIt) {
             for (int c = 0; c < rect().TexWidth; ++c) {
                 const Color texel = colorOf(map(rect().TexLeft + c, rect().TexTop + r));
                 for (const auto& [dx, dy] : {std::pair{0, 0}, {zoom - 1, 0}, {0, zoom - 1}}) {
-                    ASSERT_EQ(form.Frame4->Picture5->pixel(c * zoom + dx, r * zoom + dy), texel)
+                    ASSERT_EQ(controls.Picture5->pixel(c * zoom + dx, r * zoom + dy), texel)
                         << c << ", " << r;
                 }
             }
         }
     };
-    form.Frame4->HScroll2->setValue(5);
+    controls.HScroll2->setValue(5);
     editor().setSelectedColour({1, 2, 3});
-    form.Frame4->Picture5->onMouseDown(1, over(2), over(2));
+    controls.Picture5->onMouseDown(1, over(2), over(2));
     for (const auto& [c, r] : std::vector<std::pair<int, int>>{
              {3, 3}, {3, 3}, {5, 4}, {4, 6}, {1, 1}, {12, 1}, {9, 3}}) {
-        form.Frame4->Picture5->onMouseMove(1, over(c), over(r));
+        controls.Picture5->onMouseMove(1, over(c), over(r));
     }
     expectCanvasIsMap();
     editor().setSelectedColour({7, 8, 9});
-    form.Frame4->Picture5->onMouseMove(1, over(10), over(4));
+    controls.Picture5->onMouseMove(1, over(10), over(4));
     expectCanvasIsMap();
     form.UNDO->trigger();  // the stroke comes back out, the canvas is drawn anew
-    form.Frame4->Picture5->onMouseMove(1, over(11), over(4));
-    form.Frame4->Picture5->onMouseMove(1, over(12), over(5));
-    form.Frame4->Picture5->onMouseUp(1, over(12), over(5));
+    controls.Picture5->onMouseMove(1, over(11), over(4));
+    controls.Picture5->onMouseMove(1, over(12), over(5));
+    controls.Picture5->onMouseUp(1, over(12), over(5));
     expectCanvasIsMap();
 }
 
 TEST_F(Editor, DraggingOffTheCanvasChangesNothingOutsideTheTexture) {
     openStandard();
-    form.Frame4->HScroll2->setValue(20);
+    controls.HScroll2->setValue(20);
     editor().setSelectedColour({1, 2, 3});
-    form.Frame4->Picture5->onMouseDown(1, over(30), over(30));
+    controls.Picture5->onMouseDown(1, over(30), over(30));
     for (const auto& [x, y] : std::vector<std::pair<double, double>>{
              {-300, 40}, {40, -300}, {900, 40}, {40, 900}, {-5, -5}, {255, 255}, {1e6, -1e6}}) {
-        form.Frame4->Picture5->onMouseMove(1, x, y);
+        controls.Picture5->onMouseMove(1, x, y);
     }
-    form.Frame4->Picture5->onMouseUp(1, 0, 0);
+    controls.Picture5->onMouseUp(1, 0, 0);
     int painted = 0;
     for (int y = 0; y < 512; ++y) {
         for (int x = 0; x < 256; ++x) {
@@ -343,44 +342,44 @@ TEST_F(Editor, PaintingFollowsThePressAndReleaseOfButtons) {
     auto painted = [&](int c, int r) { return state.document().TextureMap(16 + c, 32 + r) == ink; };
 
     // Releasing any button ends painting, even with the left one still held.
-    form.Frame4->Picture5->onMouseDown(1, over(1), over(1));
+    controls.Picture5->onMouseDown(1, over(1), over(1));
     EXPECT_TRUE(state.editor.Painting());
-    form.Frame4->Picture5->onMouseMove(1, over(2), over(1));
-    form.Frame4->Picture5->onMouseUp(4, over(2), over(1));
+    controls.Picture5->onMouseMove(1, over(2), over(1));
+    controls.Picture5->onMouseUp(4, over(2), over(1));
     EXPECT_FALSE(state.editor.Painting());
-    form.Frame4->Picture5->onMouseMove(1, over(3), over(1));
+    controls.Picture5->onMouseMove(1, over(3), over(1));
     EXPECT_TRUE(painted(1, 1) && painted(2, 1));
     EXPECT_FALSE(painted(3, 1));
 
     // The middle button neither paints nor picks, but a move with only the left held then paints.
-    form.Frame4->Picture5->onMouseDown(4, over(5), over(5));
+    controls.Picture5->onMouseDown(4, over(5), over(5));
     EXPECT_TRUE(state.editor.Painting());
     EXPECT_FALSE(painted(5, 5));
     EXPECT_EQ(editor().selectedColour(), ink);
-    form.Frame4->Picture5->onMouseMove(1, over(6), over(5));
+    controls.Picture5->onMouseMove(1, over(6), over(5));
     EXPECT_TRUE(painted(6, 5));
-    form.Frame4->Picture5->onMouseUp(4, 0, 0);
+    controls.Picture5->onMouseUp(4, 0, 0);
 
     // A right press while the left is held picks; nothing paints while both are held; the
     // right release ends painting; the next left press paints the picked colour.
-    form.Frame4->Picture5->onMouseDown(1, over(10), over(10));
-    form.Frame4->Picture5->onMouseDown(2, over(20), over(20));
+    controls.Picture5->onMouseDown(1, over(10), over(10));
+    controls.Picture5->onMouseDown(2, over(20), over(20));
     const RgbTriple picked = patternPixel(16 + 20, 32 + 20);
     EXPECT_EQ(editor().selectedColour(), picked);
-    form.Frame4->Picture5->onMouseMove(3, over(21), over(20));
+    controls.Picture5->onMouseMove(3, over(21), over(20));
     EXPECT_FALSE(state.document().TextureMap(16 + 21, 32 + 20) == picked);
-    form.Frame4->Picture5->onMouseUp(2, over(21), over(20));
+    controls.Picture5->onMouseUp(2, over(21), over(20));
     EXPECT_FALSE(state.editor.Painting());
-    form.Frame4->Picture5->onMouseMove(1, over(22), over(20));
+    controls.Picture5->onMouseMove(1, over(22), over(20));
     EXPECT_EQ(state.document().TextureMap(16 + 22, 32 + 20), patternPixel(16 + 22, 32 + 20));
-    form.Frame4->Picture5->onMouseDown(1, over(30), over(30));
+    controls.Picture5->onMouseDown(1, over(30), over(30));
     EXPECT_EQ(state.document().TextureMap(16 + 30, 32 + 30), picked);
 }
 
 TEST_F(Editor, APickShowsInTheCellTheSlidersAndTheLabels) {
     openStandard();
     paletteClick(1, 5, 2);
-    form.Frame4->Picture5->onMouseDown(2, over(3), over(7));
+    controls.Picture5->onMouseDown(2, over(3), over(7));
     const RgbTriple picked = patternPixel(16 + 3, 32 + 7);
     EXPECT_EQ(editor().WorkingPalette()(5, 2), picked);
     EXPECT_EQ(cellColour(5, 2), colorOf(picked));
@@ -389,7 +388,7 @@ TEST_F(Editor, APickShowsInTheCellTheSlidersAndTheLabels) {
     EXPECT_TRUE(outlineIs(5, 2, rgb(0, 0, 0)));
 
     // The canvas's last pixel column names the texel just right of the texture.
-    form.Frame4->Picture5->onMouseDown(2, 256, over(0));
+    controls.Picture5->onMouseDown(2, 256, over(0));
     EXPECT_EQ(editor().selectedColour(), patternPixel(16 + 64, 32));
 }
 
@@ -397,12 +396,12 @@ TEST_F(Editor, APickOffTheMapLeavesTheEntry) {
     // Texture 0 touches the map's right edge and last row.
     open(fixture({placed(192, 192, 64, 64)}, 256));
     const RgbTriple before = editor().selectedColour();
-    form.Frame4->Picture5->onMouseDown(2, 256, 10);
+    controls.Picture5->onMouseDown(2, 256, 10);
     EXPECT_EQ(editor().selectedColour(), before);
-    form.Frame4->Picture5->onMouseDown(2, 10, 256);
+    controls.Picture5->onMouseDown(2, 10, 256);
     EXPECT_EQ(editor().selectedColour(), before);
     expectLabels(before);
-    form.Frame4->Picture5->onMouseDown(2, 255, 255);
+    controls.Picture5->onMouseDown(2, 255, 255);
     EXPECT_EQ(editor().selectedColour(), patternPixel(255, 255));
 }
 
@@ -410,15 +409,15 @@ TEST_F(Editor, PaintReachesTheMapViewAndTheSavedFile) {
     const WadFields fields = fixture(standardTextures(3), 512);
     open(fields);
     editor().setSelectedColour({250, 5, 6});
-    form.Frame4->Text9->setText("walls");  // names are never written
-    form.Frame4->HScroll2->setValue(2);
-    form.Frame4->Picture5->onMouseDown(1, over(0), over(0));
-    form.Frame4->Picture5->onMouseUp(1, 0, 0);
+    controls.Text9->setText("walls");  // names are never written
+    controls.HScroll2->setValue(2);
+    controls.Picture5->onMouseDown(1, over(0), over(0));
+    controls.Picture5->onMouseUp(1, 0, 0);
 
     // Another texture and back: the preview is copied from the painted map image.
-    form.Frame4->VScroll3->setValue(0);
-    form.Frame4->VScroll3->setValue(-1);
-    EXPECT_EQ(form.Frame4->Picture6->pixel(1, 1), rgb(250, 5, 6));
+    controls.VScroll3->setValue(0);
+    controls.VScroll3->setValue(-1);
+    EXPECT_EQ(controls.Picture6->pixel(1, 1), rgb(250, 5, 6));
     expectTextureShown();
 
     form.VWbitmap_Click();
@@ -441,26 +440,26 @@ TEST_F(Editor, PaintReachesTheMapViewAndTheSavedFile) {
 
 TEST_F(Editor, TheBrushPreviewShowsTheBrushSize) {
     openStandard();
-    form.Frame4->HScroll2->setValue(5);
+    controls.HScroll2->setValue(5);
     // White box, then a 6-pixel square of value 1 from (21, 21): (49 - 5) / 2 - 1 = 21.
-    EXPECT_EQ(form.Frame4->Picture4->pixel(0, 0), rgb(255, 255, 255));
-    EXPECT_EQ(form.Frame4->Picture4->pixel(20, 20), rgb(255, 255, 255));
-    EXPECT_EQ(form.Frame4->Picture4->pixel(21, 21), 1u);
-    EXPECT_EQ(form.Frame4->Picture4->pixel(26, 26), 1u);
-    EXPECT_EQ(form.Frame4->Picture4->pixel(27, 27), rgb(255, 255, 255));
+    EXPECT_EQ(controls.Picture4->pixel(0, 0), rgb(255, 255, 255));
+    EXPECT_EQ(controls.Picture4->pixel(20, 20), rgb(255, 255, 255));
+    EXPECT_EQ(controls.Picture4->pixel(21, 21), 1u);
+    EXPECT_EQ(controls.Picture4->pixel(26, 26), 1u);
+    EXPECT_EQ(controls.Picture4->pixel(27, 27), rgb(255, 255, 255));
 }
 
 TEST_F(Editor, ABrushThatShrinksLeavesNoTraceOfTheLargerSquare) {
     openStandard();
-    form.Frame4->HScroll2->setValue(2);
-    form.Frame4->HScroll2->setValue(1);
-    const Bitmap& preview = form.Frame4->Picture4->image();
+    controls.HScroll2->setValue(2);
+    controls.HScroll2->setValue(1);
+    const Bitmap& preview = controls.Picture4->image();
     const Bytes small(preview.bits(), preview.bits() + preview.byteCount());
-    form.Frame4->HScroll2->setValue(20);
-    EXPECT_EQ(form.Frame4->Picture4->pixel(15, 15), 1u);  // inside the large square
-    form.Frame4->HScroll2->setValue(1);
+    controls.HScroll2->setValue(20);
+    EXPECT_EQ(controls.Picture4->pixel(15, 15), 1u);  // inside the large square
+    controls.HScroll2->setValue(1);
     EXPECT_EQ(Bytes(preview.bits(), preview.bits() + preview.byteCount()), small);
-    EXPECT_EQ(form.Frame4->Picture4->pixel(15, 15), rgb(255, 255, 255));
+    EXPECT_EQ(controls.Picture4->pixel(15, 15), rgb(255, 255, 255));
     EXPECT_EQ(editor().BrushSize(), 1);
 }
 
@@ -468,14 +467,14 @@ TEST_F(Editor, ABrushThatShrinksLeavesNoTraceOfTheLargerSquare) {
 // a nested Change, below that value before texture 0 is shown.
 TEST_F(Editor, EditTexturesAfterAWadWithFewerTexturesOpensOnTextureZero) {
     openStandard(100);
-    form.Frame4->VScroll3->setValue(60);
+    controls.VScroll3->setValue(60);
     ASSERT_EQ(editor().CurrentTexture(), 61);
     load(fixture(standardTextures(5), 256), "small.wad");
     form.ED_TEXTURE_Click();
-    EXPECT_EQ(form.Frame4->VScroll3->Max(), 3);
-    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
+    EXPECT_EQ(controls.VScroll3->Max(), 3);
+    EXPECT_EQ(controls.VScroll3->Value(), -1);
     EXPECT_EQ(editor().CurrentTexture(), 0);
-    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(controls.Text1->text(), "0");
     EXPECT_EQ(recordFields(), (std::vector<QString>{"16", "32", "0", "255", "63", "255", "63"}));
     expectTextureShown();
 }
@@ -489,22 +488,22 @@ TEST_F(Editor, PaletteSelectionKeepsOneWholeOutline) {
     paletteClick(1, 3, 1);
     paletteClick(1, 4, 1);
     EXPECT_TRUE(outlineIs(4, 1, black));
-    EXPECT_EQ(form.Frame4->Picture8->pixel(39, 14), black);  // the shared side
-    EXPECT_EQ(form.Frame4->Picture8->pixel(29, 14), white);  // the rest of (3, 1)'s outline
-    EXPECT_EQ(form.Frame4->Picture8->pixel(33, 9), white);
+    EXPECT_EQ(controls.Picture8->pixel(39, 14), black);  // the shared side
+    EXPECT_EQ(controls.Picture8->pixel(29, 14), white);  // the rest of (3, 1)'s outline
+    EXPECT_EQ(controls.Picture8->pixel(33, 9), white);
     EXPECT_TRUE(outlineIs(0, 0, white));
     expectSliders(patternPixel(4, 100));
     expectLabels(patternPixel(4, 100));
 
     // The gap line right of a cell belongs to it; the bottom pixel line reaches row 6.
-    form.Frame4->Picture8->onMouseDown(1, 79, 25);
+    controls.Picture8->onMouseDown(1, 79, 25);
     EXPECT_EQ(editor().SelCol(), 7);
     EXPECT_EQ(editor().SelRow(), 2);
-    form.Frame4->Picture8->onMouseDown(1, 125, 60);
+    controls.Picture8->onMouseDown(1, 125, 60);
     EXPECT_EQ(editor().SelCol(), 12);
     EXPECT_EQ(editor().SelRow(), 6);
     expectLabels({0, 0, 0});
-    form.Frame4->Picture8->onMouseDown(4, 200, 20);  // the middle button does nothing
+    controls.Picture8->onMouseDown(4, 200, 20);  // the middle button does nothing
     EXPECT_EQ(editor().SelCol(), 12);
 }
 
@@ -523,38 +522,38 @@ TEST_F(Editor, ASliderMixesTheSelectedColourButNotItsLabel) {
     openStandard();
     paletteClick(1, 1, 1);
     const RgbTriple old = patternPixel(1, 100);
-    form.Frame4->HScroll3->setValue(128);
+    controls.HScroll3->setValue(128);
     EXPECT_EQ(editor().WorkingPalette()(1, 1), (RgbTriple{128, old.G, old.B}));
     EXPECT_EQ(cellColour(1, 1), rgb(128, old.G, old.B));
-    EXPECT_EQ(form.Frame4->Label29->text(), QString::number(old.R));
-    form.Frame4->HScroll5->setValue(3);
+    EXPECT_EQ(controls.Label29->text(), QString::number(old.R));
+    controls.HScroll5->setValue(3);
     EXPECT_EQ(editor().WorkingPalette()(1, 1), (RgbTriple{128, old.G, 3}));
 
-    form.Frame4->Picture5->onMouseDown(1, over(0), over(0));
+    controls.Picture5->onMouseDown(1, over(0), over(0));
     EXPECT_EQ(state.document().TextureMap(16, 32), (RgbTriple{128, old.G, 3}));
 
     paletteClick(1, 0, 0);
     paletteClick(1, 1, 1);
-    EXPECT_EQ(form.Frame4->Label29->text(), "128");
+    EXPECT_EQ(controls.Label29->text(), "128");
 }
 
 TEST_F(Editor, ReopeningRefillsTheGridButKeepsRowSix) {
     openStandard();
     paletteClick(1, 3, 6);
-    form.Frame4->HScroll4->setValue(77);  // a colour put into row 6
+    controls.HScroll4->setValue(77);  // a colour put into row 6
     paletteClick(1, 5, 2);
-    form.Frame4->HScroll3->setValue(1);  // a colour mixed into the grid
+    controls.HScroll3->setValue(1);  // a colour mixed into the grid
     paletteClick(1, 5, 2);
-    form.Frame4->VScroll3->setValue(3);
-    for (int i = 0; i < 3; ++i) form.Frame4->Picture6->onMouseDown(1, 0, 0);
+    controls.VScroll3->setValue(3);
+    for (int i = 0; i < 3; ++i) controls.Picture6->onMouseDown(1, 0, 0);
 
     form.ED_TEXTURE_Click();
     EXPECT_EQ(editor().CurrentTexture(), 0);
     EXPECT_EQ(editor().Zoom(), 4);
-    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
-    EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
-    EXPECT_EQ(form.Frame4->HScroll1->Value(), 0);
-    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(controls.VScroll3->Value(), -1);
+    EXPECT_EQ(controls.VScroll2->Value(), 0);
+    EXPECT_EQ(controls.HScroll1->Value(), 0);
+    EXPECT_EQ(controls.Text1->text(), "0");
     EXPECT_EQ(editor().WorkingPalette()(5, 2), patternPixel(5, 200));
     EXPECT_EQ(editor().WorkingPalette()(3, 6), (RgbTriple{0, 77, 0}));
     EXPECT_EQ(editor().SelCol(), 0);
@@ -577,14 +576,14 @@ TEST_F(Editor, ASmallMapGivesBlackSamplesBeyondItsRows) {
 
 TEST_F(Editor, TheTextureScrollBarReachesFirstAndLastTexture) {
     openStandard(10);
-    form.Frame4->VScroll3->setValue(8);
+    controls.VScroll3->setValue(8);
     EXPECT_EQ(editor().CurrentTexture(), 9);
-    EXPECT_EQ(form.Frame4->Text1->text(), "9");
+    EXPECT_EQ(controls.Text1->text(), "9");
     EXPECT_EQ(recordFields()[0], "90");
     expectTextureShown();
-    form.Frame4->VScroll3->setValue(-1);
+    controls.VScroll3->setValue(-1);
     EXPECT_EQ(editor().CurrentTexture(), 0);
-    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(controls.Text1->text(), "0");
 }
 
 TEST_F(Editor, TheTextureButtonReadsTheLeadingNumber) {
@@ -600,20 +599,20 @@ TEST_F(Editor, TheTextureButtonReadsTheLeadingNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        form.Frame4->VScroll3->setValue(4);  // texture 5
-        form.Frame4->VScroll2->setValue(-20);
+        controls.VScroll3->setValue(4);  // texture 5
+        controls.VScroll2->setValue(-20);
         const auto fields = recordFields();
         selectTexture(c.typed);
         const int expected = c.texture < 0 ? 5 : c.texture;
         EXPECT_EQ(editor().CurrentTexture(), expected);
-        EXPECT_EQ(form.Frame4->VScroll3->Value(), expected - 1);
-        EXPECT_EQ(form.Frame4->Text1->text(), c.shown);
+        EXPECT_EQ(controls.VScroll3->Value(), expected - 1);
+        EXPECT_EQ(controls.Text1->text(), c.shown);
         if (c.texture < 0) {
             EXPECT_EQ(recordFields(), fields);
-            EXPECT_EQ(form.Frame4->VScroll2->Value(), -20);
+            EXPECT_EQ(controls.VScroll2->Value(), -20);
         } else {
             EXPECT_EQ(rect(), ComputeTextureRect(state.document().Textures[std::size_t(expected)]));
-            EXPECT_EQ(form.Frame4->VScroll2->Value(), 0);
+            EXPECT_EQ(controls.VScroll2->Value(), 0);
         }
     }
 }
@@ -622,11 +621,11 @@ TEST_F(Editor, UpdateStoresWhatFitsAndKeepsTheTypedTexts) {
     openStandard(3);
     const TextureRecord original = state.document().Textures[0];
     auto type = [&](std::vector<QString> texts) {
-        toolkit::TextField* fields[] = {form.Frame4->Text2, form.Frame4->Text3, form.Frame4->Text4,
-                                        form.Frame4->Text5, form.Frame4->Text6, form.Frame4->Text7,
-                                        form.Frame4->Text8};
+        toolkit::TextField* fields[] = {controls.Text2, controls.Text3, controls.Text4,
+                                        controls.Text5, controls.Text6, controls.Text7,
+                                        controls.Text8};
         for (int i = 0; i < 7; ++i) fields[i]->setText(texts[std::size_t(i)]);
-        form.Frame4->Command3->click();
+        controls.Command3->click();
     };
 
     type({"", "", "", "", "", "", ""});
@@ -652,41 +651,41 @@ TEST_F(Editor, UpdateStoresWhatFitsAndKeepsTheTypedTexts) {
 
 TEST_F(Editor, NamesStayWithTheirTextureInMemoryOnly) {
     openStandard(3);
-    form.Frame4->Text9->setText("stone");
-    form.Frame4->Text10->setText("wall");
-    form.Frame4->VScroll3->setValue(0);
-    EXPECT_EQ(form.Frame4->Text9->text(), "");
-    form.Frame4->Text9->setText("wood");
-    form.Frame4->VScroll3->setValue(-1);
-    EXPECT_EQ(form.Frame4->Text9->text(), "stone");
-    EXPECT_EQ(form.Frame4->Text10->text(), "wall");
+    controls.Text9->setText("stone");
+    controls.Text10->setText("wall");
+    controls.VScroll3->setValue(0);
+    EXPECT_EQ(controls.Text9->text(), "");
+    controls.Text9->setText("wood");
+    controls.VScroll3->setValue(-1);
+    EXPECT_EQ(controls.Text9->text(), "stone");
+    EXPECT_EQ(controls.Text10->text(), "wall");
     selectTexture("1");
-    EXPECT_EQ(form.Frame4->Text9->text(), "wood");
+    EXPECT_EQ(controls.Text9->text(), "wood");
     EXPECT_EQ(state.document().TextureNames[0], (TextureName{"stone", "wall"}));
 
     // "Update" leaves the names alone; a new load empties them, even at texture 0.
-    form.Frame4->VScroll3->setValue(-1);
-    form.Frame4->Command3->click();
+    controls.VScroll3->setValue(-1);
+    controls.Command3->click();
     EXPECT_EQ(state.document().TextureNames[0].Group, "stone");
     load(fixture({placed(1, 2, 3, 4)}, 256), "other.wad");
     form.ED_TEXTURE_Click();
-    EXPECT_EQ(form.Frame4->Text9->text(), "");
-    EXPECT_EQ(form.Frame4->Text10->text(), "");
+    EXPECT_EQ(controls.Text9->text(), "");
+    EXPECT_EQ(controls.Text10->text(), "");
     EXPECT_EQ(recordFields(), (std::vector<QString>{"1", "2", "0", "255", "2", "255", "3"}));
     EXPECT_EQ(state.document().TextureNames, std::vector<TextureName>(1));
 }
 
 TEST_F(Editor, OneTextureSpansTheBarFromMinusOneToMinusOne) {
     open(fixture({placed(0, 0, 8, 8)}, 256));
-    EXPECT_EQ(form.Frame4->VScroll3->Min(), -1);
-    EXPECT_EQ(form.Frame4->VScroll3->Max(), -1);
-    EXPECT_EQ(form.Frame4->VScroll3->Value(), -1);
+    EXPECT_EQ(controls.VScroll3->Min(), -1);
+    EXPECT_EQ(controls.VScroll3->Max(), -1);
+    EXPECT_EQ(controls.VScroll3->Value(), -1);
     EXPECT_EQ(editor().CurrentTexture(), 0);
     selectTexture("1");
     EXPECT_EQ(editor().CurrentTexture(), 0);
-    EXPECT_EQ(form.Frame4->Text1->text(), "1");
+    EXPECT_EQ(controls.Text1->text(), "1");
     selectTexture("0.4");
-    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(controls.Text1->text(), "0");
 }
 
 TEST_F(Editor, TexturesOffTheMapShowWhatLiesOnItAndPaintNothingElse) {
@@ -695,20 +694,20 @@ TEST_F(Editor, TexturesOffTheMapShowWhatLiesOnItAndPaintNothingElse) {
                   {250, 250, 0, 255, 15, 255, 15}},  // past the right edge and the last row
                  256));
     EXPECT_EQ(rect(), (TextureRect{-3, 0, 6, 4}));
-    const Color background = form.Frame4->Picture6->backColor();
-    EXPECT_EQ(form.Frame4->Picture6->pixel(0, 0), background);
-    EXPECT_EQ(form.Frame4->Picture6->pixel(3, 0), colorOf(patternPixel(0, 0)));
-    EXPECT_EQ(form.Frame4->Picture5->pixel(4 * 3, 0), colorOf(patternPixel(0, 0)));
+    const Color background = controls.Picture6->backColor();
+    EXPECT_EQ(controls.Picture6->pixel(0, 0), background);
+    EXPECT_EQ(controls.Picture6->pixel(3, 0), colorOf(patternPixel(0, 0)));
+    EXPECT_EQ(controls.Picture5->pixel(4 * 3, 0), colorOf(patternPixel(0, 0)));
 
     const TextureMap before = state.document().TextureMap;
-    form.Frame4->HScroll2->setValue(20);
+    controls.HScroll2->setValue(20);
     editor().setSelectedColour({1, 2, 3});
     for (const char* texture : {"0", "1", "2"}) {
         selectTexture(texture);
-        form.Frame4->Picture5->onMouseDown(1, 0, 0);
-        form.Frame4->Picture5->onMouseMove(1, over(4), over(4));
-        form.Frame4->Picture5->onMouseUp(1, 0, 0);
-        form.Frame4->Picture5->onMouseDown(2, over(15), over(15));
+        controls.Picture5->onMouseDown(1, 0, 0);
+        controls.Picture5->onMouseMove(1, over(4), over(4));
+        controls.Picture5->onMouseUp(1, 0, 0);
+        controls.Picture5->onMouseDown(2, over(15), over(15));
     }
     int changed = 0;
     for (int y = 0; y < 256; ++y) {
@@ -736,31 +735,31 @@ TEST_F(Editor, ABitmapOfFewerRowsLeavesTheTextureOffTheMap) {
 
     const TextureMap before = state.document().TextureMap;
     const RgbTriple selected = editor().selectedColour();
-    form.Frame4->Picture5->onMouseDown(1, over(2), over(2));
-    form.Frame4->Picture5->onMouseUp(1, 0, 0);
-    form.Frame4->Picture5->onMouseDown(2, over(3), over(3));
+    controls.Picture5->onMouseDown(1, over(2), over(2));
+    controls.Picture5->onMouseUp(1, 0, 0);
+    controls.Picture5->onMouseDown(2, over(3), over(3));
     EXPECT_EQ(state.document().TextureMap, before);
     EXPECT_EQ(editor().selectedColour(), selected);
 
-    form.Frame4->Command3->click();  // redraws from the new map: nothing of it lies in the texture
-    EXPECT_EQ(form.Frame4->Picture6->pixel(5, 5), form.Frame4->Picture6->backColor());
+    controls.Command3->click();  // redraws from the new map: nothing of it lies in the texture
+    EXPECT_EQ(controls.Picture6->pixel(5, 5), controls.Picture6->backColor());
 }
 
 TEST_F(Editor, MoreTexturesThanTheIndexReachesStopAtTheLastReachable) {
     std::vector<TextureRecord> textures(40000, placed(0, 0, 4, 4));
     textures[32767] = placed(8, 8, 2, 2);
     open(fixture(std::move(textures), 256));
-    EXPECT_EQ(form.Frame4->VScroll3->Max(), 32766);
-    form.Frame4->VScroll3->setValue(32766);
+    EXPECT_EQ(controls.VScroll3->Max(), 32766);
+    controls.VScroll3->setValue(32766);
     EXPECT_EQ(editor().CurrentTexture(), 32767);
     EXPECT_EQ(rect(), (TextureRect{8, 8, 2, 2}));
-    EXPECT_EQ(form.Frame4->Text1->text(), "32767");
+    EXPECT_EQ(controls.Text1->text(), "32767");
     selectTexture("32768");
     EXPECT_EQ(editor().CurrentTexture(), 32767);
-    EXPECT_EQ(form.Frame4->Text1->text(), "32768");
+    EXPECT_EQ(controls.Text1->text(), "32768");
     selectTexture("5");
     EXPECT_EQ(editor().CurrentTexture(), 5);
-    EXPECT_EQ(form.Frame4->VScroll3->Value(), 4);
+    EXPECT_EQ(controls.VScroll3->Value(), 4);
 }
 
 }  // namespace

@@ -228,21 +228,21 @@ TEST_F(Form1Test, LayoutSpotChecks) {
     EXPECT_EQ(form.Frame4->title(), "Texture Editor");
 
     // The canvas viewport and the canvas inside its border.
-    EXPECT_EQ(form.Frame4->Picture3->parentWidget(), form.Frame4->Picture7->client());
-    EXPECT_EQ(form.Frame4->Picture3->geometry(), QRect(192, 24, 545, 385));
-    EXPECT_EQ(QSize(form.Frame4->Picture3->innerWidth(), form.Frame4->Picture3->innerHeight()),
+    EXPECT_EQ(controls.Picture3->parentWidget(), controls.Picture7->client());
+    EXPECT_EQ(controls.Picture3->geometry(), QRect(192, 24, 545, 385));
+    EXPECT_EQ(QSize(controls.Picture3->innerWidth(), controls.Picture3->innerHeight()),
               QSize(541, 381));
-    EXPECT_EQ(form.Frame4->Picture5->parentWidget(), form.Frame4->Picture3->client());
-    EXPECT_EQ(form.Frame4->Picture5->geometry(), QRect(0, 0, 320, 320));
-    EXPECT_EQ(form.Frame4->Picture5->pixel(100, 100), rgb(255, 255, 255));
+    EXPECT_EQ(controls.Picture5->parentWidget(), controls.Picture3->client());
+    EXPECT_EQ(controls.Picture5->geometry(), QRect(0, 0, 320, 320));
+    EXPECT_EQ(controls.Picture5->pixel(100, 100), rgb(255, 255, 255));
     // The map view: 256 pixels wide inside its flat border.
     EXPECT_EQ(form.Frame3->Picture1->parentWidget(), form.Frame3->Picture2->client());
     EXPECT_EQ(form.Frame3->Picture1->innerWidth(), 256);
-    EXPECT_EQ(form.Frame4->Picture8->geometry(), QRect(8, 16, 473, 65));
-    EXPECT_EQ(QSize(form.Frame4->Picture8->innerWidth(), form.Frame4->Picture8->innerHeight()),
+    EXPECT_EQ(controls.Picture8->geometry(), QRect(8, 16, 473, 65));
+    EXPECT_EQ(QSize(controls.Picture8->innerWidth(), controls.Picture8->innerHeight()),
               QSize(469, 61));
-    EXPECT_EQ(form.Frame4->Text1->geometry(), QRect(96, 8, 41, 27));
-    EXPECT_EQ(form.Frame4->Text9->text(), "Text9");
+    EXPECT_EQ(controls.Text1->geometry(), QRect(96, 8, 41, 27));
+    EXPECT_EQ(controls.Text9->text(), "Text9");
     EXPECT_EQ(form.Frame2->Command1->geometry(), QRect(336, 312, 89, 33));
     EXPECT_EQ(form.Frame3->Label21->text(), "Label21");
     EXPECT_EQ(form.Frame3->Label21->parentWidget(), form.Frame3->Frame5);
@@ -253,10 +253,10 @@ TEST_F(Form1Test, LayoutSpotChecks) {
         int min, max, largeChange, value;
     };
     for (const Bar& b : {Bar{form.Frame3->VScroll1, QRect(312, 24, 17, 500), 0, 200, 256, 0},
-                         Bar{form.Frame4->VScroll3, QRect(48, 208, 17, 65), -1, 32767, 1, 0},
-                         Bar{form.Frame4->HScroll2, QRect(72, 392, 49, 17), 1, 20, 1, 1},
-                         Bar{form.Frame4->HScroll1, QRect(192, 408, 545, 17), 0, 32767, 64, 0},
-                         Bar{form.Frame4->HScroll5, QRect(488, 64, 217, 17), 0, 255, 5, 0}}) {
+                         Bar{controls.VScroll3, QRect(48, 208, 17, 65), -1, 32767, 1, 0},
+                         Bar{controls.HScroll2, QRect(72, 392, 49, 17), 1, 20, 1, 1},
+                         Bar{controls.HScroll1, QRect(192, 408, 545, 17), 0, 32767, 64, 0},
+                         Bar{controls.HScroll5, QRect(488, 64, 217, 17), 0, 255, 5, 0}}) {
         const std::string name = b.bar->accessibleName().toStdString();
         EXPECT_EQ(b.bar->geometry(), b.geometry) << name;
         EXPECT_EQ(b.bar->Min(), b.min) << name;
@@ -291,8 +291,8 @@ TEST_F(Form1Test, CursorsAreThirtyTwoPixelsWithTheirHotSpotsOnThePicture) {
         toolkit::PictureSurface* surface;
         QPoint hotSpot;
     };
-    for (const Case& c : {Case{form.Frame4->Picture5, {0, 0}}, Case{form.Frame4->Picture6, {9, 8}},
-                          Case{form.Frame4->Picture8, {0, 31}}}) {
+    for (const Case& c : {Case{controls.Picture5, {0, 0}}, Case{controls.Picture6, {9, 8}},
+                          Case{controls.Picture8, {0, 31}}}) {
         const QCursor cursor = c.surface->cursor();
         const QString name = c.surface->accessibleName();
         EXPECT_EQ(cursor.hotSpot(), c.hotSpot) << name.toStdString();
@@ -310,17 +310,17 @@ TEST_F(Form1Test, ControlsHaveAccessibleNames) {
     };
     const std::pair<QObject*, const char*> expected[] = {
         {form.Frame3->Picture1, "Map view"},
-        {form.Frame4->Picture5, "Zoomed canvas"},
-        {form.Frame4->Picture6, "Texture preview"},
-        {form.Frame4->Picture4, "Brush size preview"},
-        {form.Frame4->Picture8, "Working palette"},
+        {controls.Picture5, "Zoomed canvas"},
+        {controls.Picture6, "Texture preview"},
+        {controls.Picture4, "Brush size preview"},
+        {controls.Picture8, "Working palette"},
         {form.Frame3->VScroll1->bar(), "Map scroll bar"},
-        {form.Frame4->VScroll3->bar(), "Texture scroll bar"},
-        {form.Frame4->HScroll3->bar(), "Red slider"},
-        {form.Frame4->Text1, "Texture number"},
-        {form.Frame4->Text9, "Texture group"},
+        {controls.VScroll3->bar(), "Texture scroll bar"},
+        {controls.HScroll3->bar(), "Red slider"},
+        {controls.Text1, "Texture number"},
+        {controls.Text9, "Texture group"},
         {form.Frame2->Command1, "Continue"},
-        {form.Frame4->Command2, "Texture :"},
+        {controls.Command2, "Texture :"},
         {form.Frame3, "Loaded Wad Images"},
         {form.Frame3->Label19, "File Version:"},
         {form.Frame1->Label11, "EXPORT OPERATION COMPLETED SUCCESSFULY"},

@@ -239,6 +239,7 @@ TEST(MapCopies, EveryWriterKeepsTheDocumentsMapAndTheMapImageEqual) {
     testing::Program program;
     testing::TempDir dir;
     Form1& form = program.form;
+    const testing::EditorControls& controls = program.controls;
     auto equal = [&] { return program.state.map.surfaceMatchesMap(); };
     ASSERT_TRUE(equal());  // both empty
 
@@ -246,10 +247,10 @@ TEST(MapCopies, EveryWriterKeepsTheDocumentsMapAndTheMapImageEqual) {
     EXPECT_TRUE(equal());
 
     form.ED_TEXTURE_Click();
-    form.Frame4->HScroll2->setValue(4);
-    form.Frame4->Picture5->onMouseDown(1, 3, 3);
-    form.Frame4->Picture5->onMouseMove(1, 40, 9);
-    form.Frame4->Picture5->onMouseUp(1, 40, 9);
+    controls.HScroll2->setValue(4);
+    controls.Picture5->onMouseDown(1, 3, 3);
+    controls.Picture5->onMouseMove(1, 40, 9);
+    controls.Picture5->onMouseUp(1, 40, 9);
     EXPECT_TRUE(equal());
     const TextureRect& rect = program.state.editor.TextureRect();
     const RgbTriple ink = program.state.editor.selectedColour();

@@ -47,17 +47,17 @@ struct ShownProgram : testing::Program {
 TEST(Repaint, ABrushStrokeAtZoomSixteenRepaintsOnlyTheSquaresItDrew) {
     ShownProgram program({{0, 0, 0, 255, 255, 255, 255}}, 512);  // one 256 x 256 texture
     Form1& form = program.form;
+    const testing::EditorControls& controls = program.controls;
     form.ED_TEXTURE_Click();
-    EditorPanel& editor = *form.Frame4;
-    for (int click = 0; click < 12; ++click) editor.Picture6->onMouseDown(1, 5, 5);
+    for (int click = 0; click < 12; ++click) controls.Picture6->onMouseDown(1, 5, 5);
     ASSERT_EQ(program.state.editor.Zoom(), 16);
-    editor.HScroll2->setValue(3);
+    controls.HScroll2->setValue(3);
     settle();
 
-    PaintLog canvas(editor.Picture5->client());
-    editor.Picture5->onMouseDown(1, 100, 100);  // texel (6, 6)
-    editor.Picture5->onMouseMove(1, 140, 100);  // texel (8, 6)
-    editor.Picture5->onMouseUp(1, 140, 100);
+    PaintLog canvas(controls.Picture5->client());
+    controls.Picture5->onMouseDown(1, 100, 100);  // texel (6, 6)
+    controls.Picture5->onMouseMove(1, 140, 100);  // texel (8, 6)
+    controls.Picture5->onMouseUp(1, 140, 100);
     settle();
 
     // Two 3-texel squares of 16 pixels a texel: x 96 to 176, y 96 to 144.
@@ -72,31 +72,31 @@ TEST(Repaint, ABrushStrokeAtZoomSixteenRepaintsOnlyTheSquaresItDrew) {
 TEST(Repaint, PaintingBeneathAFrameNeitherShowsThroughNorRepaintsIt) {
     ShownProgram program({{0, 0, 0, 255, 255, 255, 255}}, 512);
     Form1& form = program.form;
+    const testing::EditorControls& controls = program.controls;
     form.ED_TEXTURE_Click();
-    EditorPanel& editor = *form.Frame4;
-    editor.HScroll2->setValue(1);
+    controls.HScroll2->setValue(1);
     settle();
     const int zoom = program.state.editor.Zoom();
-    QWidget* preview = editor.Picture6->client();
+    QWidget* preview = controls.Picture6->client();
     const QPoint underFrame(20, 230), inSight(20, 20);  // texels, preview pixels alike
-    ASSERT_TRUE(editor.Frame6->geometry().contains(
-        preview->mapTo(editor.Frame6->parentWidget(), underFrame)));
+    ASSERT_TRUE(controls.Frame6->geometry().contains(
+        preview->mapTo(controls.Frame6->parentWidget(), underFrame)));
 
-    PaintLog frame(editor.Frame6), previewPaints(preview);
+    PaintLog frame(controls.Frame6), previewPaints(preview);
     for (const QPoint texel : {underFrame, inSight}) {
-        editor.Picture5->onMouseDown(1, texel.x() * zoom, texel.y() * zoom);
-        editor.Picture5->onMouseUp(1, texel.x() * zoom, texel.y() * zoom);
+        controls.Picture5->onMouseDown(1, texel.x() * zoom, texel.y() * zoom);
+        controls.Picture5->onMouseUp(1, texel.x() * zoom, texel.y() * zoom);
     }
     settle();
     EXPECT_TRUE(frame.painted.isEmpty()) << frame.painted.boundingRect().y();
     EXPECT_EQ(previewPaints.painted.boundingRect(), QRect(inSight, QSize(1, 1)));
     const Color ink = colorOf(program.state.editor.selectedColour());
-    EXPECT_EQ(editor.Picture6->pixel(underFrame.x(), underFrame.y()), ink);  // drawn all the same
+    EXPECT_EQ(controls.Picture6->pixel(underFrame.x(), underFrame.y()), ink);  // drawn all the same
 
     // On screen the frame's background covers the preview.
     const QImage window = form.grab().toImage();
     const QColor shown = window.pixelColor(preview->mapTo(&form, underFrame));
-    EXPECT_EQ(shown, editor.Frame6->palette().color(QPalette::Window))
+    EXPECT_EQ(shown, controls.Frame6->palette().color(QPalette::Window))
         << shown.name().toStdString();
     EXPECT_EQ(window.pixelColor(preview->mapTo(&form, inSight)).rgb() & 0xFFFFFF,
               QColor(int(ink & 255), int(ink >> 8 & 255), int(ink >> 16 & 255)).rgb() & 0xFFFFFF);

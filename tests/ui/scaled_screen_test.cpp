@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(loadWad(dir.file("coded.wad"),
                             testing::codedWad(300, {{16, 16, 0, 255, 63, 255, 63}})));
         form.ED_TEXTURE_Click();
-        form.Frame4->Picture6_MouseDown(1, 0, 0);
+        controls.Picture6->onMouseDown(1, 0, 0);
         ASSERT_EQ(state.editor.Zoom(), 5);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -62,14 +62,14 @@ protected:
 
 TEST_F(ScaledScreen, AClickPicksTheTexelShownUnderThePointer) {
     // Across and down through texel edges near the canvas's middle.
-    const QRect canvas = deviceArea(form.Frame4->Picture5);
+    const QRect canvas = deviceArea(controls.Picture5);
     const QPoint middle = canvas.center();
     int checked = 0;
     for (int step = 0; step < 24; ++step) {
         for (const QPoint device : {middle + QPoint(step, 0), middle + QPoint(0, step)}) {
             SCOPED_TRACE(::testing::Message() << "device pixel " << device.x() << "," << device.y()
                                               << " at scale " << scale);
-            click(form.Frame4->Picture5->client(), Qt::RightButton, device.x(), device.y());
+            click(controls.Picture5->client(), Qt::RightButton, device.x(), device.y());
             EXPECT_EQ(rgbOf(state.editor.selectedColour()), shot.pixel(device) & 0xFFFFFF);
             ++checked;
         }
@@ -78,7 +78,7 @@ TEST_F(ScaledScreen, AClickPicksTheTexelShownUnderThePointer) {
 }
 
 TEST_F(ScaledScreen, AClickSelectsThePaletteCellShownUnderThePointer) {
-    const QRect palette = deviceArea(form.Frame4->Picture8);
+    const QRect palette = deviceArea(controls.Picture8);
     int checked = 0;
     for (int x = palette.left(); x < palette.left() + 60; ++x) {
         const QPoint device(x, palette.top() + int(12 * scale));
@@ -86,7 +86,7 @@ TEST_F(ScaledScreen, AClickSelectsThePaletteCellShownUnderThePointer) {
         if (shown == 0xFFFFFF || shown == 0) continue;  // the white grid, the black outline
         SCOPED_TRACE(::testing::Message() << "device pixel " << device.x() << "," << device.y()
                                           << " at scale " << scale);
-        click(form.Frame4->Picture8->client(), Qt::LeftButton, device.x(), device.y());
+        click(controls.Picture8->client(), Qt::LeftButton, device.x(), device.y());
         EXPECT_EQ(rgbOf(state.editor.selectedColour()), shown);
         ++checked;
     }

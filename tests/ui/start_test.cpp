@@ -117,7 +117,7 @@ TEST_F(OpenWad, AWadDroppedOnATextFieldLoadsAndLeavesTheFieldAlone) {
     testing::writeFile(dir.file("b.wad"), testing::makeWad(2, 96, 0));
     form.openWad(dir.file("a.wad"));
     form.ED_TEXTURE_Click();
-    toolkit::TextField& group = *form.Frame4->Text9;
+    toolkit::TextField& group = *controls.Text9;
     const QString before = group.text();
 
     EXPECT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(dir.file("b.wad")))}, &group));

@@ -43,8 +43,8 @@ protected:
     }
     void openTexture(int index) {
         form.ED_TEXTURE_Click();
-        form.Frame4->Text1->setText(QString::number(index));
-        form.Frame4->Command2->click();
+        controls.Text1->setText(QString::number(index));
+        controls.Command2->click();
     }
     Bytes saved() {
         dialogs.paths = {dir.file("out.wad")};
@@ -65,8 +65,8 @@ TEST_F(TextureExchange, PointingAtTheMapNamesTheTexturesThere) {
     EXPECT_EQ(pointAt(10, 400), "");  // below the last row
     // A changed record moves what the pointer finds.
     openTexture(1);
-    form.Frame4->Text2->setText("200");
-    form.Frame4->Command3->click();
+    controls.Text2->setText("200");
+    controls.Command3->click();
     form.VWbitmap_Click();
     EXPECT_EQ(pointAt(40, 47), "x 40, y 47: texture 0");
     EXPECT_EQ(pointAt(200, 47), "x 200, y 47: texture 1");
@@ -79,13 +79,13 @@ TEST_F(TextureExchange, ADoubleClickOpensTheLowestTextureThereAndChangesNothing)
     EXPECT_FALSE(form.Frame4->isHidden());
     EXPECT_EQ(state.editor.CurrentTexture(), 0);
     EXPECT_EQ(state.editor.Zoom(), kOpeningZoom);
-    EXPECT_EQ(form.Frame4->Text1->text(), "0");
+    EXPECT_EQ(controls.Text1->text(), "0");
     EXPECT_TRUE(form.EXTEXTURE->isEnabled());
     form.VWbitmap_Click();
     EXPECT_FALSE(form.EXTEXTURE->isEnabled());
     form.Frame3->Picture1->onDoubleClick(1, 0, 101);
     EXPECT_EQ(state.editor.CurrentTexture(), 2);
-    EXPECT_EQ(form.Frame4->VScroll3->Value(), 1);
+    EXPECT_EQ(controls.VScroll3->Value(), 1);
     EXPECT_EQ(saved(), original);
 }
 
@@ -114,7 +114,7 @@ TEST_F(TextureExchange, ExportThenImportIsTheIdentityAndAnEditIsOneStep) {
         dialogs.paths = {path};
         form.IMTEXTURE->trigger();
         EXPECT_EQ(mapAt(19, 37), (RgbTriple{1, 2, 3}));
-        EXPECT_EQ(form.Frame4->Picture6->pixel(3, 5), rgb(1, 2, 3));
+        EXPECT_EQ(controls.Picture6->pixel(3, 5), rgb(1, 2, 3));
         EXPECT_TRUE(state.map.surfaceMatchesMap());
         form.UNDO->trigger();
         EXPECT_EQ(saved(), original);

@@ -38,25 +38,24 @@ protected:
         EXPECT_TRUE(loadWad(dir.file("in.wad"), original));
         form.ED_TEXTURE_Click();
     }
-    EditorPanel& editor() { return *form.Frame4; }
     Bytes mapBytes() const {
         const auto bytes = document().TextureMap.bytes();
         return Bytes(bytes.begin(), bytes.end());
     }
     void zoomTo(int zoom) {
-        while (state.editor.Zoom() < zoom) editor().Picture6->onMouseDown(1, 1, 1);
-        while (state.editor.Zoom() > zoom) editor().Picture6->onMouseDown(2, 1, 1);
+        while (state.editor.Zoom() < zoom) controls.Picture6->onMouseDown(1, 1, 1);
+        while (state.editor.Zoom() > zoom) controls.Picture6->onMouseDown(2, 1, 1);
     }
     // A drag from texel (c1, r1) to texel (c2, r2) of the current texture.
     void stroke(int c1, int r1, int c2, int r2) {
         const int z = state.editor.Zoom();
-        editor().Picture5->onMouseDown(1, c1 * z + 0.5, r1 * z + 0.5);
-        editor().Picture5->onMouseMove(1, c2 * z + 0.5, r2 * z + 0.5);
-        editor().Picture5->onMouseUp(1, c2 * z + 0.5, r2 * z + 0.5);
+        controls.Picture5->onMouseDown(1, c1 * z + 0.5, r1 * z + 0.5);
+        controls.Picture5->onMouseMove(1, c2 * z + 0.5, r2 * z + 0.5);
+        controls.Picture5->onMouseUp(1, c2 * z + 0.5, r2 * z + 0.5);
     }
     void selectTexture(int index) {
-        editor().Text1->setText(QString::number(index));
-        editor().Command2->click();
+        controls.Text1->setText(QString::number(index));
+        controls.Command2->click();
     }
 
     testing::TempDir dir;
@@ -78,7 +77,7 @@ TEST_F(Undo, StrokesComeBackByteForByteInBothMapCopies) {
         SCOPED_TRACE(c.name);
         selectTexture(c.texture);
         zoomTo(c.zoom);
-        editor().HScroll2->setValue(std::int16_t(c.brush));
+        controls.HScroll2->setValue(std::int16_t(c.brush));
         state.editor.setSelectedColour({1, 2, 3});
         const Bytes before = mapBytes();
         stroke(c.c1, c.r1, c.c2, c.r2);
@@ -101,27 +100,27 @@ TEST_F(Undo, StrokesComeBackByteForByteInBothMapCopies) {
 
 TEST_F(Undo, AnUpdateComesBackWithItsFieldsAndRectangle) {
     const TextureRecord before = document().Textures[0];
-    editor().Text2->setText("100");
-    editor().Text8->setText("9");
-    editor().Command3->click();
+    controls.Text2->setText("100");
+    controls.Text8->setText("9");
+    controls.Command3->click();
     ASSERT_EQ(document().Textures[0].XCoord, 100);
     form.UNDO->trigger();
     EXPECT_EQ(document().Textures[0], before);
     EXPECT_EQ(state.editor.TextureRect(), ComputeTextureRect(before));
-    EXPECT_EQ(editor().Text2->text(), "16");
-    EXPECT_EQ(editor().Text8->text(), "63");
+    EXPECT_EQ(controls.Text2->text(), "16");
+    EXPECT_EQ(controls.Text8->text(), "63");
     form.REDO->trigger();
     EXPECT_EQ(document().Textures[0].XCoord, 100);
-    EXPECT_EQ(editor().Text2->text(), "100");
+    EXPECT_EQ(controls.Text2->text(), "100");
     // An Update that changes nothing is no step.
-    editor().Command3->click();
+    controls.Command3->click();
     form.UNDO->trigger();
     EXPECT_EQ(document().Textures[0], before);
     EXPECT_FALSE(form.UNDO->isEnabled());
 }
 
 TEST_F(Undo, ALoadBitmapOfAnotherHeightComesBackWholeAndSavesAsTheOriginal) {
-    editor().HScroll2->setValue(4);
+    controls.HScroll2->setValue(4);
     stroke(0, 0, 3, 3);
     testing::writeFile(dir.file("tall.bmp"), testing::bmpBytes(testing::plain24(256, 900)));
     dialogs.paths = {dir.file("tall.bmp")};
@@ -172,7 +171,7 @@ TEST_F(Undo, ANewStepDropsRedoAndALoadStartsANewHistory) {
 }
 
 TEST_F(Undo, TheMemoryBoundDropsTheOldestSteps) {
-    editor().HScroll2->setValue(20);
+    controls.HScroll2->setValue(20);
     for (int i = 0; i < 5; ++i) stroke(i * 4, 0, i * 4, 0);  // 20 x 20 texels each
     const std::size_t one = state.map.history().storedBytes() / 5;
     state.map.setHistoryLimit(3 * one);
@@ -190,10 +189,10 @@ TEST_F(Undo, AStepOnAnotherTextureSelectsItFirst) {
     selectTexture(0);
     form.UNDO->trigger();
     EXPECT_EQ(state.editor.CurrentTexture(), 1);
-    EXPECT_EQ(editor().Text1->text(), "1");
-    EXPECT_EQ(editor().VScroll3->Value(), 0);
+    EXPECT_EQ(controls.Text1->text(), "1");
+    EXPECT_EQ(controls.VScroll3->Value(), 0);
     // The preview shows the texel as it came back.
-    EXPECT_EQ(editor().Picture6->pixel(2, 2), colorOf(document().TextureMap(202, 12)));
+    EXPECT_EQ(controls.Picture6->pixel(2, 2), colorOf(document().TextureMap(202, 12)));
 }
 
 TEST_F(Undo, ShortcutsUndoStepsExceptWhileATextFieldTypes) {
@@ -201,13 +200,13 @@ TEST_F(Undo, ShortcutsUndoStepsExceptWhileATextFieldTypes) {
     QApplication::setActiveWindow(&form);
     stroke(3, 3, 3, 3);
     const Bytes painted = mapBytes();
-    editor().Text9->setFocus();
-    QTest::keyClicks(editor().Text9, "ab");
-    QTest::keyClick(editor().Text9, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(editor().Text9->text(), "");  // the typing, taken back in the field
+    controls.Text9->setFocus();
+    QTest::keyClicks(controls.Text9, "ab");
+    QTest::keyClick(controls.Text9, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(controls.Text9->text(), "");  // the typing, taken back in the field
     EXPECT_EQ(mapBytes(), painted);
 
-    editor().Picture5->setFocus();
+    controls.Picture5->setFocus();
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NE(mapBytes(), painted);
     QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);

@@ -102,4 +102,8 @@ TextField* makeTextField(QWidget* parent, const QString& role, const QString& te
     return field;
 }
 
+void nameControls(std::initializer_list<std::pair<QObject*, const char*>> controls) {
+    for (const auto& [control, name] : controls) control->setObjectName(name);
+}
+
 }  // namespace vellumor::toolkit

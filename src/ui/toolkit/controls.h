@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -39,6 +42,10 @@ PictureSurface* makeSurface(QWidget* parent, const QString& role, int left, int 
 ScrollBar* makeScrollBar(QWidget* parent, Qt::Orientation orientation, const QString& role,
                          int left, int top, int width, int height, std::int16_t min,
                          std::int16_t max, std::int16_t largeChange);
+// Gives each control its program name as its object name, by which it can be found
+// (QObject::findChild) without being handed out.
+void nameControls(std::initializer_list<std::pair<QObject*, const char*>> controls);
+
 TextField* makeTextField(QWidget* parent, const QString& role, const QString& text, int left,
                          int top, int width, int height);
 

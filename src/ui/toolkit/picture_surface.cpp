@@ -249,9 +249,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         // The second press of a double click is a press as well, as the classic toolkit has it.
         mousePressEvent(event);
-        if (m_owner->onDoubleClick)
-            m_owner->onDoubleClick(buttonCode(event->button()), event->position().x(),
-                                   event->position().y());
+        if (m_owner->onDoubleClick) {
+            const QPointF at = pointer(event);
+            m_owner->onDoubleClick(buttonCode(event->button()), at.x(), at.y());
+        }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (m_owner->onMouseUp) {

@@ -1,0 +1,369 @@
+#include "ui/canvas_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "ui/artwork.h"
+#include "ui/toolkit/controls.h"
+
+namespace vellumor {
+
+using toolkit::BorderStyle;
+
+namespace {
+
+constexpr Color kWhite = rgb(255, 255, 255);
+// The brush square's colour: value 1, near black, so it is never taken for the background.
+constexpr Color kBrushSquare = 1;
+
+// The widest canvas row a texture gives: 256 texels at zoom 16, and the slack the widening
+// writes past its end.
+constexpr std::size_t kWidestRow = std::size_t(256) * kMaxZoom * 3;
+constexpr std::size_t kWidenSlack = 8;
+
+// `count` pixels (B, G, R) each written `zoom` times into `out`, two pixels to an 8-byte store;
+// the stores reach up to kWidenSlack bytes past the last pixel.
+void widenPixels(const std::uint8_t* in, int count, int zoom, std::uint8_t* out) {
+    for (int i = 0; i < count; ++i, in += 3) {
+        const std::uint64_t pixel =
+            std::uint64_t(in[0]) | std::uint64_t(in[1]) << 8 | std::uint64_t(in[2]) << 16;
+        const std::uint64_t pair = pixel | pixel << 24 | pixel << 48;
+        std::uint8_t* o = out;
+        for (int k = 0; k < zoom; k += 2, o += 6) std::memcpy(o, &pair, 8);
+        out += std::size_t(zoom) * 3;
+    }
+}
+
+}  // namespace
+
+CanvasView::CanvasView(QWidget* container, const EditorContext& context,
+                       std::function<void()> picked)
+    : m_context(context), m_editor(context.editor), m_picked(std::move(picked)) {
+    build(container);
+    connectHandlers();
+    m_context.map.addListener(this);
+}
+
+CanvasView::~CanvasView() {
+    m_context.map.removeListener(this);
+}
+
+void CanvasView::build(QWidget* container) {
+    using namespace toolkit;
+    // "Window background" is the classic system colour of text and document areas: Qt's Base.
+    const Color windowBackground = systemColor(QPalette::Base);
+    Picture6 = makeSurface(container, "Texture preview", 72, 208, 60, 60, BorderStyle::Flat,
+                           windowBackground);
+    Picture6->setCursor(magnifierCursor());
+    Picture4 = makeSurface(container, "Brush size preview", 72, 344, 49, 49, BorderStyle::Flat,
+                           windowBackground);
+    HScroll2 = makeScrollBar(container, Qt::Horizontal, "Brush size", 72, 392, 49, 17,
+                             kMinBrushSize, kMaxBrushSize, 1);
+    HScroll2->setValue(std::int16_t(m_editor.BrushSize()));
+    Picture3 = makeSurface(container, "Canvas viewport", 192, 24, 545, 385, BorderStyle::Sunken,
+                           systemColor(QPalette::Window));
+    Picture5 =
+        makeSurface(Picture3->client(), "Zoomed canvas", 0, 0, 320, 320, BorderStyle::None, kWhite);
+    Picture5->setCursor(pencilCursor());
+    HScroll1 = makeScrollBar(container, Qt::Horizontal, "Canvas horizontal scroll bar", 192, 408,
+                             545, 17, 0, 32767, 64);
+    VScroll2 = makeScrollBar(container, Qt::Vertical, "Canvas vertical scroll bar", 736, 24, 17,
+                             385, 0, 32767, 64);
+    nameControls({{Picture6, "Picture6"},
+                  {Picture4, "Picture4"},
+                  {HScroll2, "HScroll2"},
+                  {Picture3, "Picture3"},
+                  {Picture5, "Picture5"},
+                  {HScroll1, "HScroll1"},
+                  {VScroll2, "VScroll2"}});
+}
+
+void CanvasView::connectHandlers() {
+    Picture6->onMouseDown = [this](int button, double x, double y) {
+        guarded(m_context, [&] { Picture6_MouseDown(button, x, y); });
+    };
+    Picture5->onMouseDown = [this](int button, double x, double y) {
+        guarded(m_context, [&] { Picture5_MouseDown(button, x, y); });
+    };
+    Picture5->onMouseMove = [this](int buttons, double x, double y) {
+        guarded(m_context, [&] { Picture5_MouseMove(buttons, x, y); });
+    };
+    Picture5->onMouseUp = [this](int button, double x, double y) {
+        guarded(m_context, [&] { Picture5_MouseUp(button, x, y); });
+    };
+    HScroll1->onChange = [this] { guarded(m_context, [this] { HScroll1_Change(); }); };
+    VScroll2->onChange = [this] { guarded(m_context, [this] { VScroll2_Change(); }); };
+    HScroll2->onChange = [this] { guarded(m_context, [this] { HScroll2_Change(); }); };
+}
+
+Handle CanvasView::previewDc() {
+    if (Picture6->deviceContext() == 0) {
+        Picture6->setDeviceContext(m_context.map.gdi().attachWindowSurface(*Picture6));
+    }
+    return Picture6->deviceContext();
+}
+
+Handle CanvasView::canvasDc() {
+    if (Picture5->deviceContext() == 0) {
+        Picture5->setDeviceContext(m_context.map.gdi().attachWindowSurface(*Picture5));
+    }
+    return Picture5->deviceContext();
+}
+
+// ---- The transform ----
+
+Texel CanvasView::texelAtPointer(double x, double y) const {
+    return texelUnder(mousePixel(x), mousePixel(y), m_editor.Zoom());
+}
+
+PixelRect CanvasView::canvasPixels(const PixelRect& texels) const {
+    const int zoom = m_shownZoom;
+    return {texels.left * zoom, texels.top * zoom, texels.right * zoom, texels.bottom * zoom};
+}
+
+// ---- Showing the texture ----
+
+void CanvasView::SelectTexture(std::int16_t index, std::int16_t zoom) {
+    m_editor.selectTexture(index);
+    ShowTexture(zoom);
+}
+
+void CanvasView::placeCanvas(double left, double top) {
+    m_editor.setCanvasOrigin(left, top);
+    Picture5->moveTo(left, top);
+    const bool placing = std::exchange(m_placing, true);
+    HScroll1->setValue(std::int16_t(roundHalfEvenClamped(-left, -32768, 32767)));
+    VScroll2->setValue(std::int16_t(roundHalfEvenClamped(-top, -32768, 32767)));
+    m_placing = placing;
+}
+
+void CanvasView::ShowTexture(std::int16_t zoom) {
+    m_shown = false;
+    const TextureRect rect = m_editor.TextureRect();
+    const Viewport viewport{Picture3->outerWidth(), Picture3->outerHeight(),
+                            Picture3->innerHeight()};
+    // The canvas is sized first: where there is no memory for it at this zoom, the texture
+    // shows at the largest zoom below that fits, and the user is told.
+    const std::int16_t asked = zoom;
+    CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport);
+    for (;;) {
+        try {
+            if (Picture5->outerWidth() != geometry.canvasWidth ||
+                Picture5->outerHeight() != geometry.canvasHeight) {
+                // Nothing of the old canvas is kept: the stretch below covers the new one.
+                // Letting it go first spares a copy of it and the memory of both at once (50 MB
+                // at zoom 16).
+                Picture5->resizeOuter(0, 0);
+            }
+            Picture5->resizeOuter(geometry.canvasWidth, geometry.canvasHeight);
+            break;
+        } catch (const std::bad_alloc&) {
+            if (zoom <= kMinZoom) throw;
+            zoom = std::int16_t(zoom - 1);
+            m_editor.setZoom(zoom);
+            geometry = canvasGeometry(rect, zoom, viewport);
+        }
+    }
+    {
+        const bool placing = std::exchange(m_placing, true);
+        VScroll2->setMax(geometry.verticalMax);
+        HScroll1->setMax(geometry.horizontalMax);
+        m_placing = placing;
+    }
+    placeCanvas(geometry.left, geometry.top);
+    Picture6->resizeOuter(geometry.previewOuterWidth, geometry.previewOuterHeight);
+    // Texels off the map keep the preview's background, stretched onto the canvas like the rest.
+    Picture6->Cls();
+    m_shownRect = rect;
+    m_shownZoom = zoom;
+    m_shown = true;
+    drawTexels({0, 0, rect.TexWidth, rect.TexHeight});
+    Picture6->Refresh();
+    // The extra last column and row lie outside every texel.
+    const int right = rect.TexWidth * zoom, bottom = rect.TexHeight * zoom;
+    Picture5->fillBox(right, 0, right, bottom, Picture5->backColor());
+    Picture5->fillBox(0, bottom, right, bottom, Picture5->backColor());
+    Picture5->Refresh();
+    m_context.panel->repaint();
+    if (zoom != asked) {
+        m_context.notices.post("There is not enough memory to show this texture at zoom " +
+                               std::to_string(asked) + "; it shows at zoom " +
+                               std::to_string(zoom) + ".");
+    }
+}
+
+void CanvasView::drawTexels(PixelRect texels) {
+    const TextureRect& rect = m_shownRect;
+    texels = {std::max(texels.left, 0), std::max(texels.top, 0),
+              std::min(texels.right, int(rect.TexWidth)),
+              std::min(texels.bottom, int(rect.TexHeight))};
+    if (texels.empty()) return;
+    Bitmap& preview = Picture6->image();
+    Bitmap& canvas = Picture5->image();
+    const int zoom = m_shownZoom;
+    if (preview.width() < texels.right || preview.height() < texels.bottom ||
+        canvas.width() < texels.right * zoom || canvas.height() < texels.bottom * zoom)
+        return;  // not built for this texture
+
+    // Where the texels lie on the map, in map pixels.
+    if (const Bitmap* map = m_context.map.surfacePixels()) {
+        const std::int64_t left = std::max<std::int64_t>(std::int64_t(rect.TexLeft) + texels.left, 0);
+        const std::int64_t right =
+            std::min<std::int64_t>(std::int64_t(rect.TexLeft) + texels.right, map->width());
+        for (int r = texels.top; r < texels.bottom && left < right; ++r) {
+            const std::int64_t y = std::int64_t(rect.TexTop) + r;
+            if (y < 0 || y >= map->height()) continue;
+            std::memcpy(preview.row(r) + (left - rect.TexLeft) * 3, map->row(int(y)) + left * 3,
+                        std::size_t(right - left) * 3);
+        }
+    }
+    std::array<std::uint8_t, kWidestRow + kWidenSlack> wide;
+    const int count = texels.right - texels.left;
+    const std::size_t bytes = std::size_t(count) * std::size_t(zoom) * 3;
+    for (int r = texels.top; r < texels.bottom; ++r) {
+        widenPixels(preview.row(r) + texels.left * 3, count, zoom, wide.data());
+        for (int k = 0; k < zoom; ++k) {
+            std::memcpy(canvas.row(r * zoom + k) + std::size_t(texels.left) * zoom * 3,
+                        wide.data(), bytes);
+        }
+    }
+    Picture6->imageChanged(texels);
+    Picture5->imageChanged(canvasPixels(texels));
+}
+
+void CanvasView::RedrawCanvas(std::int16_t zoom) {
+    if (!m_shown) return;
+    const TextureRect& rect = m_shownRect;
+    m_context.map.gdi().StretchBlt(canvasDc(), 0, 0, rect.TexWidth * zoom, rect.TexHeight * zoom,
+                                   previewDc(), 0, 0, rect.TexWidth, rect.TexHeight, SRCPAINT);
+    Picture5->Refresh();
+}
+
+void CanvasView::showAfresh() {
+    const std::size_t textures = m_context.map.document().Textures.size();
+    if (m_editor.CurrentTexture() < 0 || std::size_t(m_editor.CurrentTexture()) >= textures) {
+        m_shown = false;  // a table without the texture: the editor opens anew on texture 0
+        m_context.panel->hide();
+        return;
+    }
+    try {
+        ShowTexture(m_editor.Zoom());
+    } catch (const std::bad_alloc&) {
+        m_shown = false;
+        m_context.panel->hide();
+        m_context.notices.post(kViewOutOfMemory);
+    }
+}
+
+// ---- Following the model ----
+
+void CanvasView::mapReplaced() {
+    if (!m_context.shown()) {
+        m_shown = false;  // shown afresh when the editor opens
+        return;
+    }
+    showAfresh();
+}
+
+void CanvasView::mapPixelsChanged(const PixelRect& area) {
+    if (!m_shown) return;
+    if (!m_context.shown()) {
+        m_shown = false;
+        return;
+    }
+    const TextureRect& rect = m_shownRect;
+    auto within = [](std::int64_t v, int size) {
+        return int(std::clamp<std::int64_t>(v, 0, size));
+    };
+    drawTexels({within(std::int64_t(area.left) - rect.TexLeft, rect.TexWidth),
+                within(std::int64_t(area.top) - rect.TexTop, rect.TexHeight),
+                within(std::int64_t(area.right) - rect.TexLeft, rect.TexWidth),
+                within(std::int64_t(area.bottom) - rect.TexTop, rect.TexHeight)});
+}
+
+void CanvasView::recordChanged(int index) {
+    if (index != m_editor.CurrentTexture()) return;
+    if (!m_context.shown()) {
+        m_shown = false;
+        return;
+    }
+    if (m_shown && m_editor.TextureRect() == m_shownRect) return;  // the same texels
+    showAfresh();
+}
+
+// ---- Scrolling, painting, picking, zooming ----
+
+void CanvasView::HScroll1_Change() {
+    if (m_placing) return;
+    m_editor.setCanvasOrigin(-HScroll1->Value(), m_editor.canvasTop());
+    Picture5->moveTo(m_editor.canvasLeft(), m_editor.canvasTop());
+    RedrawCanvas(m_editor.Zoom());
+}
+
+void CanvasView::VScroll2_Change() {
+    if (m_placing) return;
+    m_editor.setCanvasOrigin(m_editor.canvasLeft(), -VScroll2->Value());
+    Picture5->moveTo(m_editor.canvasLeft(), m_editor.canvasTop());
+    RedrawCanvas(m_editor.Zoom());
+}
+
+// The model writes the texels of the square that lie inside the texture and the map; preview
+// and canvas show what it wrote as it tells them.
+void CanvasView::PaintBrush(Texel at) {
+    m_editor.paint(at);
+}
+
+// The texel may lie just right of or below the texture (the canvas's extra column and row); a
+// position off the map leaves the entry as it was.
+void CanvasView::PickColor(Texel at) {
+    m_editor.pick(at);
+    m_picked();
+}
+
+void CanvasView::Picture6_MouseDown(int button, double, double) {
+    if ((button == 1 && m_editor.zoomIn()) || (button == 2 && m_editor.zoomOut())) {
+        SelectTexture(m_editor.CurrentTexture(), m_editor.Zoom());
+    }
+}
+
+void CanvasView::Picture5_MouseDown(int button, double x, double y) {
+    const Texel at = texelAtPointer(x, y);
+    m_editor.beginStroke();  // the press starts the stroke its first square belongs to
+    if (button == 1) {
+        PaintBrush(at);
+    } else if (button == 2) {
+        PickColor(at);
+    }
+}
+
+void CanvasView::Picture5_MouseMove(int buttons, double x, double y) {
+    if (m_editor.Painting() && buttons == 1) PaintBrush(texelAtPointer(x, y));
+}
+
+void CanvasView::Picture5_MouseUp(int, double, double) {
+    m_editor.endStroke();
+}
+
+void CanvasView::HScroll2_Change() {
+    m_editor.setBrushSize(HScroll2->Value());
+    DrawBrushPreview();
+}
+
+void CanvasView::DrawBrushPreview() {
+    Picture4->fillBox(0, 0, Picture4->outerWidth(), Picture4->outerHeight(), kWhite);
+    drawBrushSquare();
+}
+
+// The brush-size square, centred on the preview's outer size in real arithmetic.
+void CanvasView::drawBrushSquare() {
+    const double w = Picture4->outerWidth(), h = Picture4->outerHeight();
+    const int b = m_editor.BrushSize();
+    const double left = (w - b) / 2 - 1, top = (h - b) / 2 - 1;
+    Picture4->fillBox(left, top, left + b, top + b, kBrushSquare);
+}
+
+}  // namespace vellumor

@@ -1,0 +1,153 @@
+#include "ui/record_form.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/toolkit/controls.h"
+
+namespace vellumor {
+
+RecordForm::RecordForm(QWidget* container, const EditorContext& context,
+                       std::function<void(std::int16_t)> select)
+    : m_context(context), m_editor(context.editor), m_select(std::move(select)) {
+    build(container);
+    connectHandlers();
+    m_context.map.addListener(this);
+}
+
+RecordForm::~RecordForm() {
+    m_context.map.removeListener(this);
+}
+
+void RecordForm::build(QWidget* container) {
+    using namespace toolkit;
+    Command2 = makeButton(container, "Texture :", 32, 8, 57, 25);
+    Text1 = makeTextField(container, "Texture number", "", 96, 8, 41, 27);
+    Label39 = makeLabel(container, "Texture Group and Name:", 192, 0, 129, 17);
+    Text9 = makeTextField(container, "Texture group", "Text9", 320, 0, 145, 19);
+    Text10 = makeTextField(container, "Texture name", "Text10", 472, 0, 153, 19);
+
+    Frame7 = makeFrame(container, "", 0, 48, 185, 145);
+    Frame7->setAccessibleName("Texture record");
+    Label32 = makeLabel(Frame7, "XCoord:", 8, 16, 41, 17);
+    Text2 = makeTextField(Frame7, "XCoord", "Text2", 48, 16, 41, 19);
+    Label33 = makeLabel(Frame7, "YCoord:", 96, 16, 41, 17);
+    Text3 = makeTextField(Frame7, "YCoord", "Text3", 136, 16, 41, 19);
+    Label34 = makeLabel(Frame7, "Tile Ref:", 8, 40, 41, 17);
+    Text4 = makeTextField(Frame7, "Tile Ref", "Text4", 48, 40, 25, 19);
+    Label35 = makeLabel(Frame7, "FlipX:", 8, 64, 33, 17);
+    Text5 = makeTextField(Frame7, "FlipX", "Text5", 48, 64, 33, 19);
+    Label36 = makeLabel(Frame7, "Width:", 96, 64, 33, 17);
+    Text6 = makeTextField(Frame7, "Width", "Text6", 136, 64, 41, 19);
+    Label37 = makeLabel(Frame7, "FlipY:", 8, 88, 33, 17);
+    Text7 = makeTextField(Frame7, "FlipY", "Text7", 48, 88, 33, 19);
+    Label38 = makeLabel(Frame7, "Height:", 96, 88, 33, 17);
+    Text8 = makeTextField(Frame7, "Height", "Text8", 136, 88, 41, 19);
+    Command3 = makeButton(Frame7, "Update", 56, 112, 65, 25);
+
+    VScroll3 =
+        makeScrollBar(container, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1, 32767, 1);
+    nameControls({{Command2, "Command2"}, {Text1, "Text1"},   {Label39, "Label39"},
+                  {Text9, "Text9"},       {Text10, "Text10"}, {Frame7, "Frame7"},
+                  {Label32, "Label32"},   {Text2, "Text2"},   {Label33, "Label33"},
+                  {Text3, "Text3"},       {Label34, "Label34"}, {Text4, "Text4"},
+                  {Label35, "Label35"},   {Text5, "Text5"},   {Label36, "Label36"},
+                  {Text6, "Text6"},       {Label37, "Label37"}, {Text7, "Text7"},
+                  {Label38, "Label38"},   {Text8, "Text8"},   {Command3, "Command3"},
+                  {VScroll3, "VScroll3"}});
+}
+
+void RecordForm::connectHandlers() {
+    VScroll3->onChange = [this] { guarded(m_context, [this] { VScroll3_Change(); }); };
+    QObject::connect(Command2, &QPushButton::clicked, Command2,
+                     [this] { guarded(m_context, [this] { Command2_Click(); }); });
+    QObject::connect(Command3, &QPushButton::clicked, Command3,
+                     [this] { guarded(m_context, [this] { Command3_Click(); }); });
+    Text9->onChange = [this] { guarded(m_context, [this] { Text9_Change(); }); };
+    Text10->onChange = [this] { guarded(m_context, [this] { Text10_Change(); }); };
+}
+
+void RecordForm::open() {
+    // A new Max may move the bar, which selects a texture through VScroll3_Change; texture 0
+    // is selected below all the same.
+    VScroll3->setMax(textureScrollMax(m_context.map.document().NumTextures));
+    if (VScroll3->Value() == -1) {
+        VScroll3_Change();  // the bar already shows texture 0: its steps run here
+    } else {
+        VScroll3->setValue(-1);
+    }
+    Text1->setText("0");
+}
+
+void RecordForm::ShowTextureRecord(std::int16_t index) {
+    const WadDocument& document = m_context.map.document();
+    const TextureRecord& record = document.Textures[std::size_t(index)];
+    Text1->setText(QString::number(index));
+    Text2->setText(QString::number(record.XCoord));
+    Text3->setText(QString::number(record.YCoord));
+    Text4->setText(QString::number(record.TileRef));
+    Text5->setText(QString::number(record.FlipX));
+    Text6->setText(QString::number(record.Width));
+    Text7->setText(QString::number(record.FlipY));
+    Text8->setText(QString::number(record.Height));
+    const std::vector<TextureName>& names = document.TextureNames;
+    const TextureName name =
+        std::size_t(index) < names.size() ? names[std::size_t(index)] : TextureName{};
+    Text9->setText(QString::fromStdString(name.Group));
+    Text10->setText(QString::fromStdString(name.Name));
+}
+
+void RecordForm::VScroll3_Change() {
+    const auto index = std::int16_t(VScroll3->Value() + 1);
+    m_select(index);
+    ShowTextureRecord(index);
+}
+
+void RecordForm::Command2_Click() {
+    const std::optional<std::int16_t> texture = m_editor.textureNumber(Text1->text().toStdString());
+    if (texture) goToTexture(*texture);
+}
+
+void RecordForm::goToTexture(std::int16_t texture) {
+    m_select(texture);
+    VScroll3->setValue(std::int16_t(texture - 1));
+    ShowTextureRecord(texture);
+}
+
+void RecordForm::Command3_Click() {
+    m_updating = true;
+    try {
+        m_editor.updateRecord({Text2->text().toStdString(), Text3->text().toStdString(),
+                               Text4->text().toStdString(), Text5->text().toStdString(),
+                               Text6->text().toStdString(), Text7->text().toStdString(),
+                               Text8->text().toStdString()});
+    } catch (...) {
+        m_updating = false;
+        throw;
+    }
+    m_updating = false;
+}
+
+void RecordForm::Text9_Change() {
+    m_editor.setGroup(Text9->text().toStdString());
+}
+
+void RecordForm::Text10_Change() {
+    m_editor.setName(Text10->text().toStdString());
+}
+
+void RecordForm::recordChanged(int index) {
+    if (m_updating || !m_context.shown() || index != m_editor.CurrentTexture()) return;
+    try {
+        ShowTextureRecord(m_editor.CurrentTexture());
+    } catch (const std::bad_alloc&) {
+        m_context.notices.post(kViewOutOfMemory);
+    }
+}
+
+}  // namespace vellumor

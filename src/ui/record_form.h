@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "editor/map_model.h"
+#include "ui/editor_views.h"
+#include "ui/toolkit/scroll_bar.h"
+#include "ui/toolkit/text_field.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace vellumor {
+
+// The texture editor's record form: the texture number with its "Texture :" button, the texture
+// scroll bar, the seven record fields with "Update", and the texture's group and name. It follows
+// the model: a record of the current texture that changes (an undo, a redo) shows at once.
+class RecordForm final : private MapModel::Listener {
+public:
+    // `select` shows a texture in the canvas view.
+    RecordForm(QWidget* container, const EditorContext& context,
+               std::function<void(std::int16_t)> select);
+    ~RecordForm() override;
+    RecordForm(const RecordForm&) = delete;
+    RecordForm& operator=(const RecordForm&) = delete;
+
+    // The editor opening: the texture bar's range for the table, texture 0 in every field.
+    void open();
+    // What "Texture :" does with a texture number it accepts.
+    void goToTexture(std::int16_t texture);
+
+private:
+    void build(QWidget* container);
+    void connectHandlers();
+    void ShowTextureRecord(std::int16_t index);
+    void VScroll3_Change();
+    void Command2_Click();  // "Texture :"
+    void Command3_Click();  // "Update"
+    void Text9_Change();
+    void Text10_Change();
+    void recordChanged(int index) override;
+
+    EditorContext m_context;
+    TextureEditor& m_editor;
+    std::function<void(std::int16_t)> m_select;
+    // "Update" keeps the typed texts as they stand, even where the stored value differs.
+    bool m_updating = false;
+
+    QPushButton* Command2;         // "Texture :": go to the typed texture number
+    toolkit::TextField* Text1;     // texture number
+    QLabel* Label39;               // "Texture Group and Name:"
+    toolkit::TextField* Text9;     // texture group
+    toolkit::TextField* Text10;    // texture name
+    QGroupBox* Frame7;             // the record fields
+    QLabel* Label32;               // "XCoord:"
+    toolkit::TextField* Text2;     // XCoord
+    QLabel* Label33;               // "YCoord:"
+    toolkit::TextField* Text3;     // YCoord
+    QLabel* Label34;               // "Tile Ref:"
+    toolkit::TextField* Text4;     // TileRef
+    QLabel* Label35;               // "FlipX:"
+    toolkit::TextField* Text5;     // FlipX
+    QLabel* Label36;               // "Width:"
+    toolkit::TextField* Text6;     // Width
+    QLabel* Label37;               // "FlipY:"
+    toolkit::TextField* Text7;     // FlipY
+    QLabel* Label38;               // "Height:"
+    toolkit::TextField* Text8;     // Height
+    QPushButton* Command3;         // "Update": store the record fields
+    toolkit::ScrollBar* VScroll3;  // texture scroll
+};
+
+}  // namespace vellumor
