@@ -1,6 +1,8 @@
 #include "support/program.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <QAction>
 #include <QGroupBox>
@@ -68,6 +70,50 @@ bool Program::loadWad(const std::string& path) {
 bool Program::loadWad(const std::string& path, const Bytes& bytes) {
     writeFile(path, bytes);
     return loadWad(path);
+}
+
+std::string editorShowsTextureAfresh(const Program& program, bool everyRow) {
+    const EditorControls& c = program.controls;
+    const TextureRect rect = program.state.editor.TextureRect();
+    const int zoom = program.state.editor.Zoom();
+    const Bitmap& preview = c.Picture6->image();
+    const Bitmap& canvas = c.Picture5->image();
+    if (preview.width() != rect.TexWidth || preview.height() != rect.TexHeight)
+        return "the preview is not the texture's size";
+    if (canvas.width() != rect.TexWidth * zoom + 1 || canvas.height() != rect.TexHeight * zoom + 1)
+        return "the canvas is not the texture's size at zoom " + std::to_string(zoom);
+    const Bitmap* map = program.state.map.surfacePixels();
+    const Color background = c.Picture6->backColor();
+    std::vector<std::uint8_t> row(std::size_t(rect.TexWidth) * 3);
+    std::vector<std::uint8_t> wide(std::size_t(canvas.width()) * 3, 255);  // the extra column
+    for (int r = 0; r < rect.TexHeight; ++r) {
+        for (int col = 0; col < rect.TexWidth; ++col) {
+            const std::int64_t x = std::int64_t(rect.TexLeft) + col;
+            const std::int64_t y = std::int64_t(rect.TexTop) + r;
+            std::uint8_t* out = row.data() + std::size_t(col) * 3;
+            if (map && x >= 0 && x < map->width() && y >= 0 && y < map->height()) {
+                std::memcpy(out, map->row(int(y)) + x * 3, 3);
+            } else {
+                out[0] = std::uint8_t(background >> 16);
+                out[1] = std::uint8_t(background >> 8);
+                out[2] = std::uint8_t(background);
+            }
+            for (int k = 0; k < zoom; ++k)
+                std::memcpy(wide.data() + (std::size_t(col) * zoom + k) * 3, out, 3);
+        }
+        if (std::memcmp(preview.row(r), row.data(), row.size()) != 0)
+            return "preview row " + std::to_string(r) + " differs";
+        for (int k = 0; k < zoom; ++k) {
+            if (!everyRow && k != 0 && k != zoom - 1) continue;
+            if (std::memcmp(canvas.row(r * zoom + k), wide.data(), wide.size()) != 0)
+                return "canvas row " + std::to_string(r * zoom + k) + " (texel row " +
+                       std::to_string(r) + ") differs";
+        }
+    }
+    const std::vector<std::uint8_t> white(wide.size(), 255);
+    if (std::memcmp(canvas.row(canvas.height() - 1), white.data(), white.size()) != 0)
+        return "the canvas's extra last row is not white";
+    return {};
 }
 
 DocumentCommands documentCommands(const Form1& form) {

@@ -44,6 +44,13 @@ struct Program {
     EditorControls controls{form};
 };
 
+// Where the texture editor's preview and canvas differ from what showing the current texture
+// afresh shows: its texels from the map image where they lie on it, the preview's background
+// where they do not, each a zoom x zoom block on the canvas, and the canvas's extra last column
+// and row white. Empty when they agree. `everyRow` false compares the first and last canvas row
+// of each texel row only, which is quicker on a large canvas.
+std::string editorShowsTextureAfresh(const Program& program, bool everyRow = true);
+
 // How the four document commands stand: all on, all off, or (never right) some of each.
 enum class DocumentCommands { AllOn, AllOff, Mixed };
 DocumentCommands documentCommands(const Form1& form);

@@ -77,7 +77,7 @@ protected:
         open(fixture(standardTextures(count), rows));
     }
     TextureEditor& editor() { return state.editor; }
-    const TextureRect& rect() { return state.editor.TextureRect(); }
+    TextureRect rect() { return state.editor.TextureRect(); }
 
     Color mapSurfacePixel(int x, int y) {
         const std::uint8_t* p = state.gdi.surfaceImage(state.map.MapSurface())->row(y) + x * 3;
@@ -165,10 +165,11 @@ TEST_F(Editor, OpensOnTextureZeroWithPreviewCanvasRecordAndPalette) {
     // The worked example: 64 x 64 at zoom 4 in the 545 x 385 viewport.
     EXPECT_EQ(controls.VScroll2->Max(), -124);
     EXPECT_EQ(controls.HScroll1->Max(), -284);
-    EXPECT_EQ(controls.VScroll2->Value(), 0);
-    EXPECT_EQ(controls.HScroll1->Value(), 0);
     EXPECT_EQ(controls.Picture5->top(), 64);
     EXPECT_EQ(controls.Picture5->left(), 144);
+    // The bars show where the canvas is: a bar at v puts the canvas at -v.
+    EXPECT_EQ(controls.VScroll2->Value(), -64);
+    EXPECT_EQ(controls.HScroll1->Value(), -144);
     EXPECT_EQ(controls.Picture6->outerWidth(), 66);
     EXPECT_EQ(controls.Picture6->outerHeight(), 66);
     expectTextureShown();
@@ -190,7 +191,7 @@ TEST_F(Editor, OpensOnTextureZeroWithPreviewCanvasRecordAndPalette) {
     EXPECT_EQ(controls.Picture4->pixel(23, 23), 1u);
 }
 
-TEST_F(Editor, LargeTexturesScrollAndZoomKeepsTheBarValues) {
+TEST_F(Editor, LargeTexturesScrollAndTheBarsFollowTheCanvas) {
     openStandard();
     selectTexture("1");
     EXPECT_EQ(rect(), (TextureRect{100, 300, 100, 100}));
@@ -207,34 +208,37 @@ TEST_F(Editor, LargeTexturesScrollAndZoomKeepsTheBarValues) {
     controls.HScroll1->setValue(64);
     EXPECT_EQ(controls.Picture5->top(), -100);
     EXPECT_EQ(controls.Picture5->left(), -64);
+    EXPECT_EQ(editor().canvasTop(), -100);
     expectTextureShown();  // scrolling ORs the same picture over itself
 
-    // A zoom click places the canvas anew; the bars keep their values until the next scroll.
+    // Wherever a texture is shown afresh (a zoom click, another texture) the canvas goes to its
+    // home place, centred where it is smaller than the viewport, and the bars follow it.
+    auto expectBarsFollow = [&] {
+        EXPECT_EQ(controls.VScroll2->Value(), -controls.Picture5->top());
+        EXPECT_EQ(controls.HScroll1->Value(), -controls.Picture5->left());
+        EXPECT_EQ(editor().canvasTop(), controls.Picture5->top());
+        EXPECT_EQ(editor().canvasLeft(), controls.Picture5->left());
+    };
     controls.Picture6->onMouseDown(2, 0, 0);
     EXPECT_EQ(editor().Zoom(), 7);
     EXPECT_EQ(controls.Picture5->top(), 0);
-    EXPECT_EQ(controls.VScroll2->Value(), 100);
-    EXPECT_EQ(controls.HScroll1->Value(), 64);
+    expectBarsFollow();
     controls.VScroll2->setValue(30);
     EXPECT_EQ(controls.Picture5->top(), -30);
 
-    // Zooming out until the canvas fits pulls the bars' values into the shorter range.
     for (int i = 0; i < 5; ++i) controls.Picture6->onMouseDown(2, 0, 0);
     EXPECT_EQ(editor().Zoom(), 2);
-    EXPECT_EQ(controls.VScroll2->Value(), 0);
-    EXPECT_EQ(controls.HScroll1->Value(), 0);
     EXPECT_EQ(controls.Picture5->top(), (385 - 201) / 2);
+    expectBarsFollow();
     expectTextureShown();
 
-    // Moving to another texture puts both canvas bars back at 0.
-    controls.Picture6->onMouseDown(1, 0, 0);
-    controls.Picture6->onMouseDown(1, 0, 0);
-    controls.Picture6->onMouseDown(1, 0, 0);
+    for (int i = 0; i < 3; ++i) controls.Picture6->onMouseDown(1, 0, 0);
     controls.VScroll2->setValue(12);
     controls.HScroll1->setValue(13);
-    controls.VScroll3->setValue(1);
-    EXPECT_EQ(controls.VScroll2->Value(), 0);
-    EXPECT_EQ(controls.HScroll1->Value(), 0);
+    controls.VScroll3->setValue(1);  // texture 2, 8 x 4
+    EXPECT_EQ(controls.Picture5->top(), (385 - 21) / 2);
+    EXPECT_EQ(controls.Picture5->left(), (545 - 41) / 2);
+    expectBarsFollow();
 }
 
 TEST_F(Editor, ZoomStopsAtSixteenAndTwoWithoutRedrawing) {
@@ -271,11 +275,12 @@ TEST_F(Editor, ABrushOnTheLastColumnChangesOnlyThatColumnsTexels) {
             EXPECT_EQ(mapSurfacePixel(x, y), colorOf(expected)) << x << ", " << y;
         }
     }
-    // The boxes are drawn whole, cut only by the surfaces' edges.
+    // Preview and canvas show what the map holds: the extra column stays white.
     EXPECT_EQ(controls.Picture5->pixel(252, 40), colorOf(ink));
-    EXPECT_EQ(controls.Picture5->pixel(256, 51), colorOf(ink));
+    EXPECT_EQ(controls.Picture5->pixel(256, 51), rgb(255, 255, 255));
     EXPECT_EQ(controls.Picture5->pixel(251, 40), colorOf(before(78, 42)));
     EXPECT_EQ(controls.Picture6->pixel(63, 12), colorOf(ink));
+    EXPECT_EQ(testing::editorShowsTextureAfresh(*this), "");
 }
 
 // A move fills only what the last square did not cover; the canvas still shows every texel as
@@ -551,8 +556,8 @@ TEST_F(Editor, ReopeningRefillsTheGridButKeepsRowSix) {
     EXPECT_EQ(editor().CurrentTexture(), 0);
     EXPECT_EQ(editor().Zoom(), 4);
     EXPECT_EQ(controls.VScroll3->Value(), -1);
-    EXPECT_EQ(controls.VScroll2->Value(), 0);
-    EXPECT_EQ(controls.HScroll1->Value(), 0);
+    EXPECT_EQ(controls.VScroll2->Value(), -64);  // the canvas centred
+    EXPECT_EQ(controls.HScroll1->Value(), -144);
     EXPECT_EQ(controls.Text1->text(), "0");
     EXPECT_EQ(editor().WorkingPalette()(5, 2), patternPixel(5, 200));
     EXPECT_EQ(editor().WorkingPalette()(3, 6), (RgbTriple{0, 77, 0}));
@@ -612,7 +617,7 @@ TEST_F(Editor, TheTextureButtonReadsTheLeadingNumber) {
             EXPECT_EQ(controls.VScroll2->Value(), -20);
         } else {
             EXPECT_EQ(rect(), ComputeTextureRect(state.document().Textures[std::size_t(expected)]));
-            EXPECT_EQ(controls.VScroll2->Value(), 0);
+            EXPECT_EQ(controls.VScroll2->Value(), -controls.Picture5->top());  // placed anew
         }
     }
 }

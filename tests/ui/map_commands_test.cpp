@@ -140,7 +140,9 @@ TEST_F(MapCommands, SaveAsBitmapThenLoadBitmapGivesTheSameMap) {
     EXPECT_EQ(state.document().TextureMap, saved);
     EXPECT_EQ(form.Frame3->Picture1->outerHeight(), 302);
     EXPECT_TRUE(viewShowsTheMap());
-    EXPECT_EQ(form.Frame3->Label24->text(), "600");  // the labels keep the loaded WAD's numbers
+    // The numbers follow the map that came in.
+    EXPECT_EQ(form.Frame3->Label24->text(), "300");
+    EXPECT_EQ(form.Frame3->Label25->text(), QString::number(300 * 768));
 }
 
 TEST_F(MapCommands, RefusedBitmapsChangeNothingAndACancelSaysNothing) {
@@ -234,7 +236,7 @@ TEST(MapScroll, BarRangeAndPictureTop) {
 }
 
 // Every command that writes the map keeps the document's map and the map image equal, pixel for
-// pixel, and painting reaches the map view at once.
+// pixel, and the map view shows the painting when it shows again.
 TEST(MapCopies, EveryWriterKeepsTheDocumentsMapAndTheMapImageEqual) {
     testing::Program program;
     testing::TempDir dir;
@@ -255,6 +257,7 @@ TEST(MapCopies, EveryWriterKeepsTheDocumentsMapAndTheMapImageEqual) {
     const TextureRect& rect = program.state.editor.TextureRect();
     const RgbTriple ink = program.state.editor.selectedColour();
     EXPECT_EQ(program.document().TextureMap(rect.TexLeft, rect.TexTop), ink);
+    form.VWbitmap_Click();
     EXPECT_EQ(form.Frame3->Picture1->pixel(rect.TexLeft, rect.TexTop), colorOf(ink));
 
     testing::writeFile(dir.file("b.bmp"), testing::bmpBytes(testing::plain24(256, 700)));

@@ -172,7 +172,10 @@ TEST_F(Undo, ANewStepDropsRedoAndALoadStartsANewHistory) {
 
 TEST_F(Undo, TheMemoryBoundDropsTheOldestSteps) {
     controls.HScroll2->setValue(20);
-    for (int i = 0; i < 5; ++i) stroke(i * 4, 0, i * 4, 0);  // 20 x 20 texels each
+    for (int i = 0; i < 5; ++i) {  // 20 x 20 texels each, each in its own colour
+        state.editor.setSelectedColour({std::uint8_t(i + 1), 0, 0});
+        stroke(i * 4, 0, i * 4, 0);
+    }
     const std::size_t one = state.map.history().storedBytes() / 5;
     state.map.setHistoryLimit(3 * one);
     EXPECT_EQ(state.map.history().undoCount(), 3u);
