@@ -63,6 +63,12 @@ TEST_F(TextureExchange, PointingAtTheMapNamesTheTexturesThere) {
     EXPECT_EQ(pointAt(200, 300), "x 200, y 300: no texture");
     EXPECT_EQ(pointAt(0, 101), "x 0, y 101: texture 2");
     EXPECT_EQ(pointAt(10, 400), "");  // below the last row
+    // Texture 0's last column and row, and one past each.
+    EXPECT_EQ(pointAt(79, 95), "x 79, y 95: texture 0");
+    EXPECT_EQ(pointAt(80, 95), "x 80, y 95: no texture");
+    EXPECT_EQ(pointAt(79, 96), "x 79, y 96: no texture");
+    EXPECT_EQ(pointAt(15, 32), "x 15, y 32: no texture");
+    EXPECT_EQ(pointAt(16, 31), "x 16, y 31: no texture");
     // A changed record moves what the pointer finds.
     openTexture(1);
     controls.Text2->setText("200");
@@ -153,6 +159,7 @@ TEST_F(TextureExchange, TransparentPixelsBecomeMagentaAndTexelsOffTheMapAreSkipp
     QImage edited(6, 4, QImage::Format_ARGB32);
     edited.fill(qRgba(10, 20, 30, 255));
     edited.setPixel(4, 1, qRgba(10, 20, 30, 127));
+    edited.setPixel(5, 2, qRgba(10, 20, 30, 128));  // half opaque is opaque
     ASSERT_TRUE(edited.save(QString::fromStdString(dir.file("edited.png"))));
     dialogs.paths = {dir.file("edited.png")};
     form.IMTEXTURE->trigger();
@@ -160,6 +167,7 @@ TEST_F(TextureExchange, TransparentPixelsBecomeMagentaAndTexelsOffTheMapAreSkipp
     EXPECT_EQ(mapAt(1, 101), kTransparent);
     EXPECT_EQ(mapAt(0, 100), (RgbTriple{10, 20, 30}));
     EXPECT_EQ(mapAt(2, 103), (RgbTriple{10, 20, 30}));
+    EXPECT_EQ(mapAt(2, 102), (RgbTriple{10, 20, 30}));
     const Bytes after = saved();
     const std::size_t mapStart = 12 + 3 * 8;
     for (int y = 0; y < 400; ++y) {

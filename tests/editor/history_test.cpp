@@ -1,0 +1,53 @@
+// The history's memory bound: which steps it drops and which it keeps.
+#include <gtest/gtest.h>
+
+#include "editor/history.h"
+
+namespace vellumor {
+namespace {
+
+Step pixelsStep(int texture) {
+    Step step;
+    step.texture = texture;
+    step.area = {0, 0, 16, 16};
+    step.pixels.resize(256);
+    return step;
+}
+
+TEST(History, TheBoundDropsTheOldestStepsButNeverTheNewestUndo) {
+    struct Case {
+        const char* name;
+        int undone;        // of steps 0 to 3, how many are undone before the bound shrinks
+        std::size_t keep;  // steps the bound leaves room for
+        std::size_t undo;  // steps left to undo and to redo afterwards
+        std::size_t redo;
+        int next;  // the texture of the step an undo takes next, -1: none
+    };
+    const Case cases[] = {
+        {"only undo steps", 0, 2, 2, 0, 3},
+        {"undo and redo steps", 2, 3, 1, 2, 1},
+        {"no room: the newest undo stays, redo goes", 2, 0, 1, 0, 1},
+        {"no room and nothing left to undo: the nearest redo stays", 4, 0, 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        History history;
+        for (int texture = 0; texture < 4; ++texture) history.push(pixelsStep(texture));
+        const std::size_t one = history.storedBytes() / 4;
+        for (int i = 0; i < c.undone; ++i) history.undone(history.takeUndo());
+        history.setLimit(c.keep * one);
+        EXPECT_EQ(history.undoCount(), c.undo);
+        EXPECT_EQ(history.canRedo(), c.redo > 0);
+        std::size_t redo = 0;
+        if (c.next >= 0) EXPECT_EQ(history.takeUndo().texture, c.next);
+        while (history.canRedo()) {
+            const Step step = history.takeRedo();
+            if (c.undone == 4) EXPECT_EQ(step.texture, 0);  // the first to redo
+            ++redo;
+        }
+        EXPECT_EQ(redo, c.redo);
+    }
+}
+
+}  // namespace
+}  // namespace vellumor
