@@ -62,6 +62,7 @@ void History::clear() {
     m_undo.clear();
     m_redo.clear();
     m_bytes = 0;
+    m_complete = true;
 }
 
 // The oldest undo steps go first, then the redo steps farthest from the present.
@@ -70,6 +71,7 @@ void History::trim() {
         if (m_undo.size() > 1 || (m_undo.size() == 1 && m_redo.empty())) {
             m_bytes -= m_undo.front().storedBytes();
             m_undo.pop_front();
+            m_complete = false;
         } else {
             m_bytes -= m_redo.front().storedBytes();
             m_redo.pop_front();

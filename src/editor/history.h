@@ -40,6 +40,12 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
     std::size_t undoCount() const { return m_undo.size(); }
+    // The steps, oldest first; the last redo step is the next to redo.
+    const std::deque<Step>& undoSteps() const { return m_undo; }
+    const std::deque<Step>& redoSteps() const { return m_redo; }
+    // Whether every step since the history started is still held: undoing them all gives back
+    // the document it started with.
+    bool complete() const { return m_complete; }
     std::size_t storedBytes() const { return m_bytes; }
     void setLimit(std::size_t limit);
 
@@ -62,6 +68,7 @@ private:
     std::deque<Step> m_redo;
     std::size_t m_bytes = 0;
     std::size_t m_limit;
+    bool m_complete = true;
 };
 
 }  // namespace vellumor

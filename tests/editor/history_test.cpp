@@ -37,6 +37,8 @@ TEST(History, TheBoundDropsTheOldestStepsButNeverTheNewestUndo) {
         for (int i = 0; i < c.undone; ++i) history.undone(history.takeUndo());
         history.setLimit(c.keep * one);
         EXPECT_EQ(history.undoCount(), c.undo);
+        // Only a dropped undo step loses the way back to the start.
+        EXPECT_EQ(history.complete(), std::size_t(4 - c.undone) == c.undo);
         EXPECT_EQ(history.canRedo(), c.redo > 0);
         std::size_t redo = 0;
         if (c.next >= 0) EXPECT_EQ(history.takeUndo().texture, c.next);

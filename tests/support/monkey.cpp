@@ -796,6 +796,11 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
     if (p.form.UNDO->isEnabled() != p.state.map.canUndo() ||
         p.form.REDO->isEnabled() != p.state.map.canRedo())
         return "Undo or Redo is on while there is nothing to take back, or off while there is";
+    if (!p.form.Frame4->isHidden()) {
+        const std::string shown = editorShowsTextureAfresh(p, false);
+        if (!shown.empty()) return "the editor shows other than the texture afresh: " + shown;
+    }
+    if (std::string history = checkHistory(); !history.empty()) return history;
     for (std::size_t i = messagesBefore; i < p.dialogs.messages.size(); ++i) {
         if (p.dialogs.messages[i].empty()) return "an empty message";
     }
@@ -806,6 +811,47 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
         back.TextureNames = d.TextureNames;  // typed names are never stored
         if (!(back == d)) return "the saved WAD loads back other than the document";
     }
+    return {};
+}
+
+// Undoing every step the history holds, worked out on a copy so that the window is left as it
+// is, must give back the table and the map the history started with.
+std::string Monkey::checkHistory() {
+    const MapModel& model = m_program->state.map;
+    const History& history = model.history();
+    const WadDocument& d = m_program->document();
+    if (model.strokeUnderWay()) return {};  // its step is not in the history yet
+    if (history.undoCount() == 0 && !history.canRedo()) {
+        m_start = Start{d.Textures, d.MapBytes, d.TextureMap};
+        return {};
+    }
+    if (!m_start || !history.complete()) return {};
+    Start state{d.Textures, d.MapBytes, d.TextureMap};
+    const std::deque<Step>& steps = history.undoSteps();
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        switch (step->kind) {
+            case Step::Kind::Pixels: {
+                const PixelRect& a = step->area;
+                const std::size_t width = std::size_t(a.right - a.left);
+                if (a.bottom > state.map.rows()) return "an undo step lies outside its map";
+                for (int y = a.top; y < a.bottom; ++y) {
+                    const RgbTriple* from = step->pixels.data() + std::size_t(y - a.top) * width;
+                    std::copy(from, from + width, state.map.row(y) + a.left);
+                }
+                break;
+            }
+            case Step::Kind::Record:
+                state.table.at(std::size_t(step->texture)) = step->record;
+                break;
+            case Step::Kind::Map:
+                state.map = step->map;
+                state.mapBytes = step->mapBytes;
+                break;
+        }
+    }
+    if (state.table != m_start->table || state.mapBytes != m_start->mapBytes ||
+        !(state.map == m_start->map))
+        return "undoing every step does not give back the document the history started with";
     return {};
 }
 

@@ -92,10 +92,18 @@ public:
 
 private:
     std::string check(std::size_t messagesBefore, const Event& event, bool saved);
+    std::string checkHistory();
 
     FilePool m_pool;
     std::unique_ptr<Program> m_program;
     std::mt19937_64 m_random;
+    // The table and the map when the history last started (a load, the RAW commands).
+    struct Start {
+        std::vector<TextureRecord> table;
+        std::int32_t mapBytes = 0;
+        TextureMap map;
+    };
+    std::optional<Start> m_start;
 };
 
 // Runs `events` on a fresh program, checking after each; the first failure, if any.
