@@ -51,10 +51,6 @@ void TextureEditor::setBrushSize(int size) {
     m_brushSize = std::clamp(size, kMinBrushSize, kMaxBrushSize);
 }
 
-PixelRect TextureEditor::brushSquare(Texel at) const {
-    return {at.c, at.r, at.c + m_brushSize, at.r + m_brushSize};
-}
-
 void TextureEditor::beginStroke() {
     m_map.beginStroke(m_currentTexture);
 }

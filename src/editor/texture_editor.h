@@ -64,10 +64,9 @@ public:
     bool zoomOut();
 
     void setBrushSize(int size);
-    // The brush square whose top-left is texel `at`, in texels of the texture.
-    PixelRect brushSquare(Texel at) const;
 
-    // A stroke runs from a press on the canvas to the release; paint() writes only during one.
+    // A stroke runs from a press on the canvas to the release; what paint() writes during it is
+    // one step.
     void beginStroke();
     void endStroke();
     // Writes the selected colour to the texels of the brush square at `at` that lie inside both

@@ -267,27 +267,11 @@ int Gdi::StretchBlt(Handle dst, int x, int y, int w, int h, Handle src, int sx, 
     return 1;
 }
 
-Color Gdi::SetPixel(Handle dc, int x, int y, Color color) {
-    Bitmap* to = surfaceImage(dc);
-    if (!to || x < 0 || y < 0 || x >= to->width() || y >= to->height()) return kInvalidColor;
-    std::uint8_t* p = to->row(y) + std::size_t(x) * 3;
-    p[0] = std::uint8_t(color >> 16);  // B
-    p[1] = std::uint8_t(color >> 8);   // G
-    p[2] = std::uint8_t(color);        // R
-    changed(dc, {x, y, x + 1, y + 1});
-    return color & 0x00FFFFFF;
-}
-
 Handle Gdi::attachWindowSurface(DrawingTarget& target) {
     auto object = std::make_unique<Object>();
     object->kind = Object::Kind::WindowDc;
     object->target = &target;
     return add(std::move(object));
-}
-
-void Gdi::detachWindowSurface(Handle dc) {
-    const Object* object = find(dc);
-    if (object && object->kind == Object::Kind::WindowDc) m_objects.erase(dc);
 }
 
 Bitmap* Gdi::bitmap(Handle handle) {
@@ -301,11 +285,6 @@ Bitmap* Gdi::surfaceImage(Handle dc) {
     if (object->kind == Object::Kind::WindowDc) return &object->target->image();
     if (object->kind == Object::Kind::MemoryDc) return bitmap(object->selected);
     return nullptr;
-}
-
-Handle Gdi::selectedBitmap(Handle dc) const {
-    const Object* object = find(dc);
-    return object && object->kind == Object::Kind::MemoryDc ? object->selected : 0;
 }
 
 void Gdi::changed(Handle dc, const PixelRect& area) {

@@ -9,9 +9,6 @@
 
 namespace vellumor {
 
-// Returned by SetPixel when nothing was drawn.
-constexpr Color kInvalidColor = 0xFFFFFFFF;
-
 // The program's own drawing layer: device contexts and 24-bit bitmaps behind 32-bit positive
 // handles. Every call checks its handles; an unknown one makes the call fail and change
 // nothing. Drawing is clipped to both bitmaps, whatever the arguments.
@@ -41,20 +38,14 @@ public:
     // Stretches sw x sh pixels of `src` onto w x h pixels of `dst`, nearest pixel.
     int StretchBlt(Handle dst, int x, int y, int w, int h, Handle src, int sx, int sy, int sw,
                    int sh, std::uint32_t rop);
-    // Sets one pixel to a 0x00BBGGRR colour; returns the colour, or kInvalidColor when clipped.
-    Color SetPixel(Handle dc, int x, int y, Color color);
 
     // A device context drawing into a window's persistent image, which is told of every change.
     Handle attachWindowSurface(DrawingTarget& target);
-    // Forgets a context made by attachWindowSurface.
-    void detachWindowSurface(Handle dc);
 
     // The pixels of a bitmap, or null for an unknown handle.
     Bitmap* bitmap(Handle bitmap);
     // The pixels a device context draws on, or null when it has none.
     Bitmap* surfaceImage(Handle dc);
-    // The bitmap selected into a memory device context, 0 when none.
-    Handle selectedBitmap(Handle dc) const;
     // Handles alive, contexts and bitmaps together.
     std::size_t objectCount() const { return m_objects.size(); }
 

@@ -194,10 +194,6 @@ void Form1::EnableDocumentCommands() {
     SVWAD->setEnabled(true);
 }
 
-void Form1::ShowWadInfo() {
-    Frame3->ShowWadInfo();
-}
-
 // ---- Commands ----
 
 void Form1::XTIMAGE_Click() {

@@ -38,7 +38,6 @@ public:
     // Operations of the shell.
     void Form_Load();               // centre on the screen, then ResetViews
     void ResetViews();              // hide every panel, disable the document commands
-    void ShowWadInfo();             // fill the information labels of Frame5
     void EnableDocumentCommands();  // enable the document commands
 
     // Menu and button commands.

@@ -141,21 +141,13 @@ TEST(Gdi, BitBltWithinOneBitmapMovesTheOriginalPixels) {
     EXPECT_EQ(pixelAt(b, 8, 6)[2], sourceByte(7, 4, 2));
 }
 
-TEST(Gdi, SetPixelWritesBlueGreenRedIntoPaddedRows) {
+TEST(Gdi, BitmapRowsArePaddedToFourBytes) {
     Gdi gdi;
     const Surface s = makeSurface(gdi, 5, 3, 0);  // 15 bytes of pixels, 16 to a row
-    EXPECT_EQ(gdi.SetPixel(s.dc, 4, 2, rgb(0x11, 0x22, 0x33)), rgb(0x11, 0x22, 0x33));
-    EXPECT_EQ(gdi.SetPixel(s.dc, 5, 0, rgb(1, 2, 3)), kInvalidColor);
-    EXPECT_EQ(gdi.SetPixel(s.dc, 0, -1, rgb(1, 2, 3)), kInvalidColor);
-
     const Bitmap& b = *gdi.bitmap(s.bitmap);
     EXPECT_EQ(b.width(), 5);
     EXPECT_EQ(b.height(), 3);
     EXPECT_EQ(b.widthBytes(), 16);
-    const std::uint8_t* bits = b.bits();
-    EXPECT_EQ(bits[2 * 16 + 12], 0x33);  // B, G, R
-    EXPECT_EQ(bits[2 * 16 + 13], 0x22);
-    EXPECT_EQ(bits[2 * 16 + 14], 0x11);
 }
 
 TEST(Gdi, BadHandlesFailAndChangeNothing) {
@@ -167,11 +159,9 @@ TEST(Gdi, BadHandlesFailAndChangeNothing) {
         EXPECT_EQ(gdi.BitBlt(s.dc, 0, 0, 4, 4, bad, 0, 0, SRCCOPY), 0);
         EXPECT_EQ(gdi.BitBlt(bad, 0, 0, 4, 4, s.dc, 0, 0, SRCCOPY), 0);
         EXPECT_EQ(gdi.StretchBlt(bad, 0, 0, 8, 8, s.dc, 0, 0, 4, 4, SRCCOPY), 0);
-        EXPECT_EQ(gdi.SetPixel(bad, 0, 0, 0), kInvalidColor);
         EXPECT_EQ(gdi.SelectObject(bad, s.bitmap), 0);
         EXPECT_EQ(gdi.DeleteDC(bad), 0);
         EXPECT_EQ(gdi.CreateCompatibleBitmap(bad, 4, 4), 0);
-        gdi.detachWindowSurface(bad);
     }
     for (Handle bad : {Handle(0), Handle(-1), Handle(987654), s.dc /* not a bitmap */}) {
         EXPECT_EQ(gdi.bitmap(bad), nullptr);
@@ -181,7 +171,7 @@ TEST(Gdi, BadHandlesFailAndChangeNothing) {
     EXPECT_EQ(gdi.BitBlt(s.dc, 0, 0, 4, 4, s.dc, 0, 0, 0x12345678), 0);  // unknown operation
     EXPECT_EQ(gdi.DeleteObject(s.bitmap), 0);                            // still selected
     EXPECT_EQ(gdi.objectCount(), objects);
-    EXPECT_EQ(gdi.selectedBitmap(s.dc), s.bitmap);
+    EXPECT_EQ(gdi.surfaceImage(s.dc), gdi.bitmap(s.bitmap));
     EXPECT_EQ(pixelAt(*gdi.bitmap(s.bitmap), 3, 3)[1], 0x12);
 
     // Freed in the platform's order: the context, then its bitmap.
@@ -209,8 +199,8 @@ TEST(Gdi, WindowSurfaceIsToldOfEachChangedRectangle) {
     const Handle dc = gdi.attachWindowSurface(view);
     ASSERT_GT(dc, 0);
     gdi.BitBlt(dc, 15, 5, 10, 8, s.dc, 0, 0, SRCCOPY);
-    gdi.SetPixel(dc, 2, 3, rgb(255, 0, 0));
-    gdi.SetPixel(dc, 20, 3, rgb(255, 0, 0));  // outside: no change reported
+    gdi.BitBlt(dc, 2, 3, 1, 1, s.dc, 4, 4, SRCCOPY);
+    gdi.BitBlt(dc, 20, 3, 1, 1, s.dc, 0, 0, SRCCOPY);  // outside: no change reported
     ASSERT_EQ(view.changes.size(), 2u);
     EXPECT_EQ(view.changes[0].left, 15);
     EXPECT_EQ(view.changes[0].top, 5);
@@ -218,15 +208,12 @@ TEST(Gdi, WindowSurfaceIsToldOfEachChangedRectangle) {
     EXPECT_EQ(view.changes[0].bottom, 10);
     EXPECT_EQ(view.changes[1].right, 3);
     EXPECT_EQ(pixelAt(view.image(), 16, 6)[0], sourceByte(1, 1, 0));
-    EXPECT_EQ(pixelAt(view.image(), 2, 3)[2], 255);
+    EXPECT_EQ(pixelAt(view.image(), 2, 3)[2], sourceByte(4, 4, 2));
 
     // The view is also a source, as the canvas's stretch reads the preview.
     const Surface canvas = makeSurface(gdi, 4, 4, 0);
     gdi.StretchBlt(canvas.dc, 0, 0, 4, 4, dc, 16, 6, 2, 2, SRCCOPY);
     EXPECT_EQ(pixelAt(*gdi.bitmap(canvas.bitmap), 3, 3)[0], sourceByte(2, 2, 0));
-
-    gdi.detachWindowSurface(dc);
-    EXPECT_EQ(gdi.SetPixel(dc, 0, 0, 0), kInvalidColor);
 }
 
 TEST(Gdi, LoadImageGivesTheFileAsTopDown24Bits) {
@@ -306,7 +293,7 @@ TEST(SurfaceOperations, MapSurfaceIs256ByRowsWhateverTheTemplate) {
         const Handle templateDc = LoadBitmapSurface(gdi, dir.file("t.bmp"), templateBitmap);
         const Handle dc = CreateMapSurface(gdi, templateDc, 300, mapBitmap);
         EXPECT_GT(dc, 0);
-        EXPECT_EQ(gdi.selectedBitmap(dc), mapBitmap);
+        EXPECT_EQ(gdi.surfaceImage(dc), gdi.bitmap(mapBitmap));
         const Bitmap& map = *gdi.bitmap(mapBitmap);
         EXPECT_EQ(map.width(), 256);
         EXPECT_EQ(map.height(), 300);

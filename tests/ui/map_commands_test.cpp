@@ -115,7 +115,10 @@ TEST_F(MapCommands, AMissingTemplateIsReportedAndLeavesTheEmptyState) {
 TEST_F(MapCommands, ViewBitmapShowsPixelsPaintedIntoTheMapSurface) {
     load(wad("a.wad", 256));
     form.Frame3->hide();
-    state.gdi.SetPixel(state.map.MapSurface(), 10, 20, rgb(1, 2, 3));
+    std::uint8_t* pixel = state.gdi.surfaceImage(state.map.MapSurface())->row(20) + 10 * 3;
+    pixel[0] = 3;  // B, G, R
+    pixel[1] = 2;
+    pixel[2] = 1;
     EXPECT_NE(form.Frame3->Picture1->pixel(10, 20), rgb(1, 2, 3));
     form.VWbitmap_Click();
     EXPECT_EQ(form.Frame3->Picture1->pixel(10, 20), rgb(1, 2, 3));
