@@ -58,11 +58,15 @@ struct EditorWindow : testing::Program {
         zoomTo(zoom);
         settle();
     }
-    // A canvas scroll: the canvas moves by a pixel and is stretched again from the preview.
-    void scrollCanvas() {
-        toolkit::ScrollBar& across = *controls.HScroll1;
-        across.setValue(std::int16_t(across.Value() == across.Min() ? across.Min() + 1
-                                                                    : across.Min()));
+    // What a canvas scroll draws: the preview stretched over the whole canvas again, combined
+    // with OR, and the canvas repainted.
+    void redrawCanvas() {
+        const TextureRect rect = state.editor.TextureRect();
+        const int zoom = state.editor.Zoom();
+        state.gdi.StretchBlt(controls.Picture5->deviceContext(), 0, 0, rect.TexWidth * zoom,
+                             rect.TexHeight * zoom, controls.Picture6->deviceContext(), 0, 0,
+                             rect.TexWidth, rect.TexHeight, SRCPAINT);
+        controls.Picture5->Refresh();
     }
     QWidget* canvas() { return controls.Picture5->client(); }
     std::size_t canvasBytes() { return controls.Picture5->image().byteCount(); }
@@ -129,7 +133,7 @@ void BM_RedrawCanvas(benchmark::State& state) {
     againstMemcpy(
         state, window.canvasBytes(), [] {},
         [&] {
-            window.scrollCanvas();
+            window.redrawCanvas();
             settle();
         });
 }
@@ -153,12 +157,10 @@ void BM_ZoomStep(benchmark::State& state) {
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A drag of kMoves moves with a 20 x 20 brush inside the shown part of the canvas, scrolled to
-// the middle of the texture, each move followed by the repaint it asks for. Arguments: zoom, map
-// pages, and whether a stroke is under way (0: the press's stroke is ended at once, so the moves
-// paint without the history's bookkeeping).
+// the middle of the texture, each move followed by the repaint it asks for. Arguments: zoom and
+// map pages.
 void BM_PaintDrag(benchmark::State& state) {
     const int zoom = int(state.range(0));
-    const bool stroke = state.range(2) != 0;
     EditorWindow window(int(state.range(1)), zoom);
     window.controls.HScroll2->setValue(kBrush);
     window.scrollToMiddle();
@@ -179,7 +181,6 @@ void BM_PaintDrag(benchmark::State& state) {
     std::vector<double> moves;
     const auto drag = [&] {
         sendMouse(window.canvas(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
-        if (!stroke) window.state.map.endStroke();
         settle();
         double total = 0;
         for (int move = 0; move < kMoves; ++move) {
@@ -222,13 +223,11 @@ void BM_PaintDrag(benchmark::State& state) {
     state.counters["x_box_floor"] = median() / boxes[boxes.size() / 2];
 }
 BENCHMARK(BM_PaintDrag)
-    ->ArgNames({"zoom", "pages", "stroke"})
-    ->Args({16, 128, 1})
-    ->Args({16, 16, 1})
-    ->Args({16, 128, 0})
-    ->Args({2, 128, 1})
-    ->Args({2, 16, 1})
-    ->Args({2, 128, 0})
+    ->ArgNames({"zoom", "pages"})
+    ->Args({16, 128})
+    ->Args({16, 16})
+    ->Args({2, 128})
+    ->Args({2, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -257,8 +256,7 @@ void BM_UndoStroke(benchmark::State& state) {
         }
     }
 
-    // A canvas scroll (RedrawCanvas) and a memcpy of the canvas's bytes are timed beside every
-    // undo.
+    // RedrawCanvas and a memcpy of the canvas's bytes are timed beside every undo.
     MemcpyBaseline baseline(window.canvasBytes());
     double undos = 0, redraws = 0, copies = 0;
     for (auto _ : state) {
@@ -270,7 +268,7 @@ void BM_UndoStroke(benchmark::State& state) {
         window.form.REDO->trigger();
         settle();
         redraws += seconds([&] {
-            window.scrollCanvas();
+            window.redrawCanvas();
             settle();
         });
         copies += baseline.seconds();
