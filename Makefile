@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
 SECONDS ?= 60
 
-.PHONY: all setup configure build run test install bench format sanitize san-configure soak fuzz windows-check clean
+.PHONY: all setup configure build run test install package bench format sanitize san-configure soak fuzz windows-check clean
 
 all: build
 
@@ -32,6 +32,11 @@ install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 	@if command -v update-desktop-database >/dev/null; then \
 		update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
+
+# A Debian package of the same files at /usr: build/vellumor_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/vellumor_*.deb
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-bench
