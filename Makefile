@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
 SECONDS ?= 60
 
-.PHONY: all setup configure build run test install package bench format sanitize san-configure soak fuzz windows-check clean
+.PHONY: all setup configure build run test install package bench bench-cli format sanitize san-configure soak fuzz windows-check clean
 
 all: build
 
@@ -41,6 +41,10 @@ package: build
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-bench
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ./bench/vellumor-bench
+
+# The batch commands as whole processes against common tools (hyperfine); figures as ratios.
+bench-cli: build
+	bench/cli_speed.sh $(BUILD)
 
 # Every source file compiled for Windows (MinGW-w64, syntax only).
 windows-check:
