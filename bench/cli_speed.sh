@@ -16,7 +16,7 @@ vellumor="$build_dir/vellumor"
 
 missing=()
 command -v hyperfine >/dev/null || missing+=(hyperfine)
-command -v convert >/dev/null || missing+=(imagemagick)
+convert -version 2>/dev/null | grep -q ImageMagick || missing+=(imagemagick)
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
