@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -396,6 +397,20 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
         if (!hasExtension(operands.last(), {".png", ".bmp"})) {
             return usageError(err, "OUT ends in .png or .bmp, which says what to write", command);
         }
+    }
+
+    // A command never writes over a file it reads: "export-map x.png x.png" would replace the
+    // WAD with its own map.
+    const auto sameFile = [](const QString& a, const QString& b) {
+        const QFileInfo first(a), second(b);
+        return first.exists() && second.exists() &&
+               first.canonicalFilePath() == second.canonicalFilePath();
+    };
+    const bool exporting =
+        command->command == Command::ExportMap || command->command == Command::ExportTexture;
+    if ((exporting && sameFile(operands.first(), operands.last())) ||
+        (target && sameFile(*target, operands.last()))) {
+        return usageError(err, "the file written is one the command reads", command);
     }
 
     try {

@@ -187,6 +187,8 @@ TEST_F(CommandLine, InfoAndCheckPrintEachFile) {
 
 TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheUsageAndWriteNothing) {
     writeFile(dir.file("t.png"), {});
+    writeFile(dir.file("w.png"), testing::makeWad(2, 2, 0));  // a WAD under an image's name
+    writeFile(dir.file("image.wad"), testing::bmpBytes(testing::plain24(256, 2)));
     const QString wad = path("a.wad");
     const QList<QStringList> cases = {
         {},
@@ -205,6 +207,8 @@ TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheUsageAndWriteNothing) {
         {"export-texture", wad, "one", path("t.png")},
         {"import-texture", wad, "2", path("t.png"), "--bogus"},
         {"extract", ""},
+        {"export-map", path("w.png"), path("w.png")},
+        {"import-map", wad, path("image.wad"), "-o", path("image.wad")},
     };
     const auto before = snapshot(dir);
     for (const QStringList& arguments : cases) {
