@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,10 @@
 #include <QJsonObject>
 
 #include "cli/console_dialogs.h"
-#include "commands/bitmap_commands.h"
+#include "commands/dialogs.h"
 #include "commands/messages.h"
-#include "commands/raw_commands.h"
-#include "commands/template_search.h"
-#include "commands/texture_commands.h"
-#include "commands/wad_commands.h"
 #include "document/wad_file.h"
 #include "editor/free_texels.h"
-#include "editor/map_model.h"
-#include "editor/texture_editor.h"
-#include "imaging/gdi.h"
 
 namespace vellumor {
 
@@ -48,6 +42,7 @@ struct CommandInfo {
     const char* summary;  // one line of the help
     int operands;         // exactly this many; 0: one or more WADs
     bool takesOutput;     // -o OUT.wad
+    MapCommand::Kind mapKind = MapCommand::Kind::ExportMap;  // for the map commands
 };
 
 constexpr CommandInfo kCommands[] = {
@@ -56,17 +51,21 @@ constexpr CommandInfo kCommands[] = {
     {Command::Check, "check", "check FILE.wad...",
      "read each WAD whole and print \"FILE: ok\" or why it is refused", 0, false},
     {Command::ExportMap, "export-map", "export-map FILE.wad OUT",
-     "write the texture map to OUT, a .png or 24-bit .bmp file", 2, false},
+     "write the texture map to OUT, a .png or 24-bit .bmp file", 2, false,
+     MapCommand::Kind::ExportMap},
     {Command::ImportMap, "import-map", "import-map FILE.wad IN [-o OUT.wad]",
-     "make the image IN, 256 pixels wide, the texture map", 2, true},
+     "make the image IN, 256 pixels wide, the texture map", 2, true, MapCommand::Kind::ImportMap},
     {Command::ExportTexture, "export-texture", "export-texture FILE.wad N OUT",
-     "write texture N to OUT, a .png or 24-bit .bmp file", 3, false},
+     "write texture N to OUT, a .png or 24-bit .bmp file", 3, false,
+     MapCommand::Kind::ExportTexture},
     {Command::ImportTexture, "import-texture", "import-texture FILE.wad N IN [-o OUT.wad]",
-     "read the image IN, of texture N's size, into texture N", 3, true},
+     "read the image IN, of texture N's size, into texture N", 3, true,
+     MapCommand::Kind::ImportTexture},
     {Command::Extract, "extract", "extract FILE.wad...",
-     "write the map beside each WAD as FILE.wad.raw, with FILE.wad.dat", 0, false},
+     "write the map beside each WAD as FILE.wad.raw, with FILE.wad.dat", 0, false,
+     MapCommand::Kind::Extract},
     {Command::Import, "import", "import FILE.wad...",
-     "write each FILE.wad.raw back over its WAD's map", 0, false},
+     "write each FILE.wad.raw back over its WAD's map", 0, false, MapCommand::Kind::Import},
 };
 
 const CommandInfo* findCommand(const QString& name) {
@@ -118,72 +117,18 @@ bool hasExtension(const QString& path, std::initializer_list<const char*> extens
     });
 }
 
-// The whole program's models, without a window.
-struct BatchState {
-    Gdi gdi;
-    MapModel map{gdi, templateSearchPaths()};
-    TextureEditor editor{map};
-};
-
-class Batch {
-public:
-    Batch(std::ostream& out, std::ostream& err) : m_out(out), m_err(err), m_dialogs(err) {}
-
-    int info(const std::vector<std::string>& files, bool json);
-    int check(const std::vector<std::string>& files);
-    int exportMap(const std::string& wad, const std::string& image);
-    int importMap(const std::string& wad, const std::string& image, const std::string& target);
-    int exportTexture(const std::string& wad, qlonglong texture, const std::string& image);
-    int importTexture(const std::string& wad, qlonglong texture, const std::string& image,
-                      const std::string& target);
-    int extract(const std::vector<std::string>& files);
-    int import(const std::vector<std::string>& files);
-
-private:
-    bool load(const std::string& wad);
-    bool selectTexture(qlonglong texture);
-    bool save(const std::string& target);
-
-    std::ostream& m_out;
-    std::ostream& m_err;
-    ConsoleDialogs m_dialogs;
-    BatchState m_state;
-};
-
-bool Batch::load(const std::string& wad) {
-    m_dialogs.setSubject(wad);
-    return LoadWad(m_state.map, m_dialogs, wad).isDone();
-}
-
-bool Batch::selectTexture(qlonglong texture) {
-    const std::int32_t last =
-        std::min(m_state.map.document().NumTextures - 1, kLastReachableTexture);
-    if (texture < 0 || texture > last) {
-        m_dialogs.showMessage("Texture " + std::to_string(texture) +
-                              " is out of range: the textures that can be edited are 0 to " +
-                              std::to_string(last));
-        return false;
-    }
-    m_state.editor.selectTexture(std::int16_t(texture));
-    return true;
-}
-
-bool Batch::save(const std::string& target) {
-    m_dialogs.answer(target);
-    return SaveWad(m_state.map, m_dialogs).isDone();
-}
-
-int Batch::info(const std::vector<std::string>& files, bool json) {
+int info(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream& err) {
+    ConsoleDialogs dialogs(err);
     QJsonArray objects;
     bool failed = false;
     bool first = true;
     for (const std::string& file : files) {
-        m_dialogs.setSubject(file);
+        dialogs.setSubject(file);
         WadOutline outline;
         const FileResult read =
             orOutOfMemory(file, [&] { return readWadOutlineFile(file, outline); });
         QJsonObject object{{"file", QString::fromStdString(file)}};
-        if (!reportOutcome(m_dialogs, read, kNotLoaded)) {
+        if (!reportOutcome(dialogs, read, kNotLoaded)) {
             failed = true;
             object.insert("error", QString::fromStdString(read.reason));
             objects.append(object);
@@ -207,116 +152,137 @@ int Batch::info(const std::vector<std::string>& files, bool json) {
             objects.append(object);
             continue;
         }
-        if (!first) m_out << '\n';
+        if (!first) out << '\n';
         first = false;
-        m_out << file << '\n';
+        out << file << '\n';
         for (std::size_t i = 0; i < std::size(facts); ++i) {
             std::string label = std::string(labels[i]) + ":";
             label.resize(13, ' ');
-            m_out << "  " << label << facts[i].second << '\n';
+            out << "  " << label << facts[i].second << '\n';
         }
     }
     if (json) {
         const QJsonDocument document =
             files.size() == 1 ? QJsonDocument(objects.first().toObject()) : QJsonDocument(objects);
-        m_out << document.toJson(QJsonDocument::Indented).toStdString();
+        out << document.toJson(QJsonDocument::Indented).toStdString();
     }
-    m_out << std::flush;
+    out << std::flush;
     return failed ? 1 : 0;
 }
 
-int Batch::check(const std::vector<std::string>& files) {
+int check(const std::vector<std::string>& files, std::ostream& out) {
     bool failed = false;
     for (const std::string& file : files) {
         WadDocument document;
         const FileResult read =
             orOutOfMemory(file, [&] { return readWadFile(file, document, WadReadScope::Whole); });
         failed = failed || !read.isDone();
-        m_out << file << ": " << (read.isDone() ? "ok" : read.reason) << '\n' << std::flush;
+        out << file << ": " << (read.isDone() ? "ok" : read.reason) << '\n' << std::flush;
     }
     return failed ? 1 : 0;
 }
 
-int Batch::exportMap(const std::string& wad, const std::string& image) {
-    if (!load(wad)) return 1;
-    m_dialogs.answer(image);
-    return SaveAsBitmap(m_state.map, m_dialogs).isDone() ? 0 : 1;
-}
-
-int Batch::importMap(const std::string& wad, const std::string& image, const std::string& target) {
-    if (!load(wad)) return 1;
-    m_dialogs.answer(image);
-    if (!LoadBitmap(m_state.map, m_dialogs).isDone()) return 1;
-    return save(target) ? 0 : 1;
-}
-
-int Batch::exportTexture(const std::string& wad, qlonglong texture, const std::string& image) {
-    if (!load(wad) || !selectTexture(texture)) return 1;
-    m_dialogs.answer(image);
-    return ExportTexture(m_state.map, m_state.editor, m_dialogs).isDone() ? 0 : 1;
-}
-
-int Batch::importTexture(const std::string& wad, qlonglong texture, const std::string& image,
-                         const std::string& target) {
-    if (!load(wad) || !selectTexture(texture)) return 1;
-    m_dialogs.answer(image);
-    if (!ImportTexture(m_state.map, m_state.editor, m_dialogs).isDone()) return 1;
-    return save(target) ? 0 : 1;
-}
-
-int Batch::extract(const std::vector<std::string>& files) {
-    bool failed = false;
-    for (const std::string& file : files) {
-        m_dialogs.setSubject(file);
-        m_dialogs.answer(file);
-        failed = !RawExport(m_state.map, m_dialogs).file.isDone() || failed;
-    }
-    return failed ? 1 : 0;
-}
-
-int Batch::import(const std::vector<std::string>& files) {
-    bool failed = false;
-    for (const std::string& file : files) {
-        m_dialogs.setSubject(file);
-        m_dialogs.answer(file);
-        failed = !RawImport(m_state.map, m_dialogs).isDone() || failed;
-    }
-    return failed ? 1 : 0;
-}
-
-int runCommand(const CommandInfo& command, const QStringList& operands, bool json,
-               const std::optional<QString>& output, std::ostream& out, std::ostream& err) {
+// A command line checked: the command and what it works on, or the exit status of a command line
+// that needs nothing run (help, version, a usage error), whose text is already written.
+struct Parsed {
+    const CommandInfo* command = nullptr;
     std::vector<std::string> files;
-    for (const QString& operand : operands) files.push_back(operand.toStdString());
-    const std::string target = output ? output->toStdString() : files.front();
-    qlonglong texture = 0;
-    if (command.operands == 3) {
+    bool json = false;
+    long long texture = 0;
+    std::string target;
+    int status = 0;
+};
+
+Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    const auto stop = [](int status) {
+        Parsed parsed;
+        parsed.status = status;
+        return parsed;
+    };
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version(QStringList{"v", "version"});
+    const QCommandLineOption json("json");
+    const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
+    parser.addOptions({help, version, json, output});
+    if (!parser.parse(QStringList{"vellumor"} + arguments)) {
+        return stop(usageError(err, parser.errorText().toStdString(), nullptr));
+    }
+    if (parser.isSet(help)) {
+        out << helpText() << std::flush;
+        return stop(0);
+    }
+    if (parser.isSet(version)) {
+        out << "vellumor " VELLUMOR_VERSION "\n" << std::flush;
+        return stop(0);
+    }
+
+    QStringList operands = parser.positionalArguments();
+    if (operands.isEmpty()) return stop(usageError(err, "no command given", nullptr));
+    const QString name = operands.takeFirst();
+    const CommandInfo* command = findCommand(name);
+    if (!command) return stop(usageError(err, quoted(name) + " is not a command", nullptr));
+    const auto refuse = [&](const std::string& what) {
+        return stop(usageError(err, what, command));
+    };
+    if (command->operands == 0 && operands.isEmpty()) {
+        return refuse(std::string(command->name) + " needs at least one WAD");
+    }
+    if (command->operands > 0 && operands.size() != command->operands) {
+        return refuse(std::string(command->name) + " takes " + std::to_string(command->operands) +
+                      " arguments, not " + std::to_string(operands.size()));
+    }
+    if (parser.isSet(json) && command->command != Command::Info) {
+        return refuse("--json goes with info only");
+    }
+    std::optional<QString> target;
+    if (parser.isSet(output)) {
+        if (!command->takesOutput) return refuse("-o goes with import-map and import-texture only");
+        if (parser.values(output).size() > 1) return refuse("-o is given more than once");
+        target = parser.value(output);
+    }
+    QStringList files = operands;
+    if (target) files.append(*target);
+    for (const QString& file : files) {
+        // Standard input and output are never a WAD or an image here: a dash is refused rather
+        // than taken as a file of that name.
+        if (file.isEmpty()) return refuse("an empty file name");
+        if (file == "-") return refuse("\"-\" is not a file name: use ./- for a file named so");
+    }
+    if (target && !hasExtension(*target, {".wad"})) return refuse("-o names a .wad file");
+    const bool exporting =
+        command->command == Command::ExportMap || command->command == Command::ExportTexture;
+    if (exporting && !hasExtension(operands.last(), {".png", ".bmp"})) {
+        return refuse("OUT ends in .png or .bmp, which says what to write");
+    }
+    // A command never writes over a file it reads: "export-map x.png x.png" would replace the
+    // WAD with its own map.
+    const auto sameFile = [](const QString& a, const QString& b) {
+        const QFileInfo first(a), second(b);
+        return first.exists() && second.exists() &&
+               first.canonicalFilePath() == second.canonicalFilePath();
+    };
+    if ((exporting && sameFile(operands.first(), operands.last())) ||
+        (target && sameFile(*target, operands.last()))) {
+        return refuse("the file written is one the command reads");
+    }
+
+    Parsed parsed;
+    parsed.command = command;
+    parsed.json = parser.isSet(json);
+    if (command->operands == 3) {
         bool ok = false;
-        texture = operands[1].toLongLong(&ok);
-        if (!ok) {
-            return usageError(err, "N is a texture number, not " + quoted(operands[1]), &command);
-        }
+        parsed.texture = operands[1].toLongLong(&ok);
+        if (!ok) return refuse("N is a texture number, not " + quoted(operands[1]));
+        operands.removeAt(1);
     }
-    Batch batch(out, err);
-    switch (command.command) {
-        case Command::Info:
-            return batch.info(files, json);
-        case Command::Check:
-            return batch.check(files);
-        case Command::ExportMap:
-            return batch.exportMap(files[0], files[1]);
-        case Command::ImportMap:
-            return batch.importMap(files[0], files[1], target);
-        case Command::ExportTexture:
-            return batch.exportTexture(files[0], texture, files[2]);
-        case Command::ImportTexture:
-            return batch.importTexture(files[0], texture, files[2], target);
-        case Command::Extract:
-            return batch.extract(files);
-        case Command::Import:
-            return batch.import(files);
-    }
-    return 2;
+    for (const QString& operand : operands) parsed.files.push_back(operand.toStdString());
+    parsed.target = target ? target->toStdString() : parsed.files.front();
+    return parsed;
+}
+
+bool isMapCommand(const CommandInfo& command) {
+    return command.command != Command::Info && command.command != Command::Check;
 }
 
 }  // namespace
@@ -328,93 +294,27 @@ bool isBatchCommandLine(const QStringList& arguments) {
     });
 }
 
-int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    QCommandLineParser parser;
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version(QStringList{"v", "version"});
-    const QCommandLineOption json("json");
-    const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
-    parser.addOptions({help, version, json, output});
-    if (!parser.parse(QStringList{"vellumor"} + arguments)) {
-        return usageError(err, parser.errorText().toStdString(), nullptr);
-    }
-    if (parser.isSet(help)) {
-        out << helpText() << std::flush;
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << "vellumor " VELLUMOR_VERSION "\n" << std::flush;
-        return 0;
-    }
+bool namesMapCommand(const QStringList& arguments) {
+    std::ostringstream ignored;
+    const Parsed parsed = parse(arguments, ignored, ignored);
+    return parsed.command && isMapCommand(*parsed.command);
+}
 
-    QStringList operands = parser.positionalArguments();
-    if (operands.isEmpty()) return usageError(err, "no command given", nullptr);
-    const QString name = operands.takeFirst();
-    const CommandInfo* command = findCommand(name);
-    if (!command) return usageError(err, quoted(name) + " is not a command", nullptr);
-    if (command->operands == 0 && operands.isEmpty()) {
-        return usageError(err, std::string(command->name) + " needs at least one WAD", command);
-    }
-    if (command->operands > 0 && operands.size() != command->operands) {
-        return usageError(err,
-                          std::string(command->name) + " takes " +
-                              std::to_string(command->operands) + " arguments, not " +
-                              std::to_string(operands.size()),
-                          command);
-    }
-    if (parser.isSet(json) && command->command != Command::Info) {
-        return usageError(err, "--json goes with info only", command);
-    }
-    std::optional<QString> target;
-    if (parser.isSet(output)) {
-        if (!command->takesOutput) {
-            return usageError(err, "-o goes with import-map and import-texture only", command);
-        }
-        if (parser.values(output).size() > 1) {
-            return usageError(err, "-o is given more than once", command);
-        }
-        target = parser.value(output);
-        operands.append(*target);  // checked with the other file names below
-    }
-    for (const QString& operand : operands) {
-        // Standard input and output are never a WAD or an image here: a dash is refused rather
-        // than taken as a file of that name.
-        if (operand == "-" || operand.isEmpty()) {
-            return usageError(err,
-                              operand.isEmpty() ? "an empty file name"
-                                                : "\"-\" is not a file name: use ./- for a file "
-                                                  "named so",
-                              command);
-        }
-    }
-    if (target) {
-        operands.removeLast();
-        if (!hasExtension(*target, {".wad"})) {
-            return usageError(err, "-o names a .wad file", command);
-        }
-    }
-    if (command->command == Command::ExportMap || command->command == Command::ExportTexture) {
-        if (!hasExtension(operands.last(), {".png", ".bmp"})) {
-            return usageError(err, "OUT ends in .png or .bmp, which says what to write", command);
-        }
-    }
-
-    // A command never writes over a file it reads: "export-map x.png x.png" would replace the
-    // WAD with its own map.
-    const auto sameFile = [](const QString& a, const QString& b) {
-        const QFileInfo first(a), second(b);
-        return first.exists() && second.exists() &&
-               first.canonicalFilePath() == second.canonicalFilePath();
-    };
-    const bool exporting =
-        command->command == Command::ExportMap || command->command == Command::ExportTexture;
-    if ((exporting && sameFile(operands.first(), operands.last())) ||
-        (target && sameFile(*target, operands.last()))) {
-        return usageError(err, "the file written is one the command reads", command);
-    }
-
+int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                        MapCommandRunner runMapCommand) {
+    const Parsed parsed = parse(arguments, out, err);
+    if (!parsed.command) return parsed.status;
     try {
-        return runCommand(*command, operands, parser.isSet(json), target, out, err);
+        if (parsed.command->command == Command::Info) {
+            return info(parsed.files, parsed.json, out, err);
+        }
+        if (parsed.command->command == Command::Check) return check(parsed.files, out);
+        if (!runMapCommand) {
+            err << "vellumor: " << parsed.command->name << " is not available here\n";
+            return 1;
+        }
+        return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target},
+                             out, err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';
     } catch (const std::exception& error) {

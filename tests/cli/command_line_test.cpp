@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "cli/command_line.h"
+#include "cli/map_commands.h"
 #include "commands/bitmap_commands.h"
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
@@ -36,7 +37,7 @@ struct Outcome {
 
 Outcome vellumor(const QStringList& arguments) {
     std::ostringstream out, err;
-    const int status = runBatchCommandLine(arguments, out, err);
+    const int status = runBatchCommandLine(arguments, out, err, &runMapCommand);
     return {status, out.str(), err.str()};
 }
 

@@ -41,6 +41,7 @@ done
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/files"
 sort >"$work/expected" <<'LIST'
 ./usr/bin/vellumor
+./usr/lib/vellumor/modules/vellumor-window.so
 ./usr/share/applications/vellumor.desktop
 ./usr/share/bash-completion/completions/vellumor
 ./usr/share/doc/vellumor/changelog.gz
@@ -77,6 +78,10 @@ if command -v man >/dev/null; then
 fi
 bash -n "$root/usr/share/bash-completion/completions/vellumor" || fail "the completion is not bash"
 
+# The program itself starts on QtCore alone; the window's libraries come with its module.
+needed=$(readelf -d "$root/usr/bin/vellumor" | grep NEEDED)
+grep -q libQt6Core <<<"$needed" || fail "the program does not link QtCore: $needed"
+if grep -Eq 'libQt6(Gui|Widgets)' <<<"$needed"; then fail "the program loads QtGui: $needed"; fi
 output=$("$root/usr/bin/vellumor" --version) || fail "the packaged program did not run"
 [ "$output" = "vellumor $version" ] || fail "--version printed $output"
 
