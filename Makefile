@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
 SECONDS ?= 60
 
-.PHONY: all setup configure build run test install bench format sanitize san-configure soak fuzz windows-check clean
+.PHONY: all setup configure build run test install package bench bench-cli format sanitize san-configure soak fuzz windows-check clean
 
 all: build
 
@@ -33,9 +33,18 @@ install: build
 	@if command -v update-desktop-database >/dev/null; then \
 		update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
 
+# A Debian package of the same files at /usr: build/vellumor_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/vellumor_*.deb
+
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-bench
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ./bench/vellumor-bench
+
+# The batch commands as whole processes against common tools (hyperfine); figures as ratios.
+bench-cli: build
+	bench/cli_speed.sh $(BUILD)
 
 # Every source file compiled for Windows (MinGW-w64, syntax only).
 windows-check:

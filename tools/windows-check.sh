@@ -8,7 +8,8 @@ tools/setup.sh --windows
 
 qt=$(pkg-config --variable=includedir Qt6Core)
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Isrc -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets"
-       '-DVELLUMOR_DATA_FROM_BINARY="../share/vellumor"')
+       '-DVELLUMOR_DATA_FROM_BINARY="../share/vellumor"' '-DVELLUMOR_VERSION="0"'
+       '-DVELLUMOR_MODULE_NAME="vellumor-window.dll"' '-DVELLUMOR_MODULE_FROM_BINARY="../lib/vellumor/modules"')
 failed=0
 for file in $(git ls-files 'src/*.cpp'); do
   if ! x86_64-w64-mingw32-g++-posix "${flags[@]}" "$file"; then

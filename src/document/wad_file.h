@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/file_io.h"
 #include "document/file_result.h"
@@ -19,6 +20,15 @@ enum class WadReadScope {
     ImageOnly,  // everything up to the end of the map; tail and names kept
 };
 
+// What a WAD's header and table say, read without its map and tail.
+struct WadOutline {
+    std::int32_t WadVersion = 0;
+    std::int32_t NumTextures = 0;
+    std::vector<TextureRecord> Textures;
+    std::int32_t MapBytes = 0;
+    std::int64_t TailBytes = 0;  // the bytes after the map
+};
+
 // Reads a WAD from `source` into `document`. Returns an empty text on success; otherwise the
 // reason the data is refused, with `document` left exactly as it was. Every length is checked
 // against the source's size before anything is allocated.
@@ -26,6 +36,12 @@ std::string readWad(ByteSource& source, WadDocument& document, WadReadScope scop
 
 // Reads the WAD at `path` as above; the result names the path and any reason.
 FileResult readWadFile(const std::string& path, WadDocument& document, WadReadScope scope);
+
+// Reads the header and the table and checks every length against the source's size, with the
+// same reasons as readWad; the map and the tail are not read. `outline` is only written on
+// success.
+std::string readWadOutline(ByteSource& source, WadOutline& outline);
+FileResult readWadOutlineFile(const std::string& path, WadOutline& outline);
 
 // Writes the whole document to `path` through a temporary file and a rename.
 FileResult writeWadFile(const std::string& path, const WadDocument& document);

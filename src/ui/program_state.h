@@ -1,18 +1,12 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "commands/template_search.h"
 #include "document/wad_document.h"
 #include "editor/map_model.h"
 #include "editor/texture_editor.h"
 #include "imaging/gdi.h"
 
 namespace vellumor {
-
-// Where the program looks for "template24.bmp", in order: the working folder, the folder of the
-// program's binary, and the data folder an install puts beside it (../share/vellumor).
-std::vector<std::string> templateSearchPaths();
 
 // Everything the program holds for one run, owned by the Application and handed to the window by
 // reference, so every test starts from a fresh program.

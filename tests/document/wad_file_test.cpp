@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "document/wad_file.h"
 #include "support/file_size_limit.h"
@@ -141,6 +142,69 @@ TEST(WadFile, DamagedFilesAreRefusedWithTheDocumentUnchanged) {
             EXPECT_EQ(document, loaded);
         }
     }
+}
+
+// A file that is plainly something else is named so; a WAD that is only damaged keeps its reason.
+TEST(WadFile, PlainlyNotAWadIsNamedSoAndDamagedWadsKeepTheirReasons) {
+    const std::string text = "Ancient notes on the level: plain text.\n\n";
+    Bytes hugeButPossible = testing::makeWad(2, 2, 0);
+    const std::int32_t belowTheLimit = 1 << 24;
+    std::memcpy(hugeButPossible.data() + 4, &belowTheLimit, 4);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    Bytes bmp = {'B', 'M', 54, 3, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0};
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"TextFile", Bytes(text.begin(), text.end()),
+         "not a WAD file: it is 41 bytes long and claims 544 501 349 textures"},
+        {"PngImage", png, "not a WAD file: it is a PNG image"},
+        {"BitmapImage", bmp, "not a WAD file: it is a bitmap image"},
+        {"TableCutShort", truncated(testing::makeWad(2, 2, 0), 19),
+         "The file is damaged or not a WAD: it is 19 bytes long, but its header needs at least 28 "
+         "bytes"},
+        {"CountALevelMightHave", truncated(hugeButPossible, 40),
+         "The file is damaged or not a WAD: it is 40 bytes long, but its header needs at least "
+         "134217740 bytes"},
+        {"MapCutShort", truncated(testing::makeWad(1, 1, 0), 700),
+         "The file is damaged or not a WAD: it is 700 bytes long, but its header needs at least "
+         "788 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WadDocument document;
+        MemorySource source(c.bytes);
+        EXPECT_EQ(readWad(source, document, WadReadScope::Whole), c.reason);
+        WadOutline outline;
+        MemorySource again(c.bytes);
+        EXPECT_EQ(readWadOutline(again, outline), c.reason);
+    }
+
+    // Only a refused file is looked at: a good WAD whose version starts with "BM" loads.
+    Bytes good = testing::makeWad(2, 2, 5);
+    good[0] = 'B';
+    good[1] = 'M';
+    WadDocument document;
+    MemorySource source(good);
+    EXPECT_EQ(readWad(source, document, WadReadScope::Whole), "");
+}
+
+// The outline is the header, the table, the map's size and the bytes after the map, read without
+// the map; the same file read whole gives the same numbers.
+TEST(WadFile, TheOutlineAgreesWithTheWholeRead) {
+    const Bytes bytes = testing::makeWad(5, 300, 17);
+    WadDocument document;
+    MemorySource whole(bytes);
+    ASSERT_EQ(readWad(whole, document, WadReadScope::Whole), "");
+    WadOutline outline;
+    MemorySource front(bytes);
+    ASSERT_EQ(readWadOutline(front, outline), "");
+    EXPECT_EQ(outline.WadVersion, document.WadVersion);
+    EXPECT_EQ(outline.NumTextures, 5);
+    EXPECT_EQ(outline.Textures, document.Textures);
+    EXPECT_EQ(outline.MapBytes, 300 * 768);
+    EXPECT_EQ(outline.TailBytes, 17);
 }
 
 TEST(WadFile, UnreadablePathsFailWithTheSystemsReason) {

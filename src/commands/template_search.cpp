@@ -1,7 +1,9 @@
-#include "ui/program_state.h"
+#include "commands/template_search.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include "imaging/map_image.h"
 
 namespace vellumor {
 

@@ -1,0 +1,326 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cli/console_dialogs.h"
+#include "commands/dialogs.h"
+#include "commands/messages.h"
+#include "document/wad_file.h"
+#include "editor/free_texels.h"
+
+namespace vellumor {
+
+namespace {
+
+enum class Command {
+    Info,
+    Check,
+    ExportMap,
+    ImportMap,
+    ExportTexture,
+    ImportTexture,
+    Extract,
+    Import
+};
+
+struct CommandInfo {
+    Command command;
+    const char* name;
+    const char* usage;    // after "vellumor "
+    const char* summary;  // one line of the help
+    int operands;         // exactly this many; 0: one or more WADs
+    bool takesOutput;     // -o OUT.wad
+    MapCommand::Kind mapKind = MapCommand::Kind::ExportMap;  // for the map commands
+};
+
+constexpr CommandInfo kCommands[] = {
+    {Command::Info, "info", "info [--json] FILE.wad...",
+     "version, textures, map rows and bytes, pages, tail bytes and free texels", 0, false},
+    {Command::Check, "check", "check FILE.wad...",
+     "read each WAD whole and print \"FILE: ok\" or why it is refused", 0, false},
+    {Command::ExportMap, "export-map", "export-map FILE.wad OUT",
+     "write the texture map to OUT, a .png or 24-bit .bmp file", 2, false,
+     MapCommand::Kind::ExportMap},
+    {Command::ImportMap, "import-map", "import-map FILE.wad IN [-o OUT.wad]",
+     "make the image IN, 256 pixels wide, the texture map", 2, true, MapCommand::Kind::ImportMap},
+    {Command::ExportTexture, "export-texture", "export-texture FILE.wad N OUT",
+     "write texture N to OUT, a .png or 24-bit .bmp file", 3, false,
+     MapCommand::Kind::ExportTexture},
+    {Command::ImportTexture, "import-texture", "import-texture FILE.wad N IN [-o OUT.wad]",
+     "read the image IN, of texture N's size, into texture N", 3, true,
+     MapCommand::Kind::ImportTexture},
+    {Command::Extract, "extract", "extract FILE.wad...",
+     "write the map beside each WAD as FILE.wad.raw, with FILE.wad.dat", 0, false,
+     MapCommand::Kind::Extract},
+    {Command::Import, "import", "import FILE.wad...",
+     "write each FILE.wad.raw back over its WAD's map", 0, false, MapCommand::Kind::Import},
+};
+
+const CommandInfo* findCommand(const QString& name) {
+    for (const CommandInfo& info : kCommands) {
+        if (name == QLatin1String(info.name)) return &info;
+    }
+    return nullptr;
+}
+
+std::string helpText() {
+    std::string text = std::string(kCommandLineUsage) +
+                       "\n\n"
+                       "Without a command, vellumor opens its window, with FILE.wad loaded when "
+                       "one is given.\n\nCommands:\n";
+    for (const CommandInfo& info : kCommands) {
+        text += std::string("  vellumor ") + info.usage + "\n      " + info.summary + "\n";
+    }
+    text +=
+        "\nOptions:\n"
+        "  -o, --output OUT.wad  write the changed WAD to OUT.wad; FILE.wad stays as it was\n"
+        "                        (without -o the WAD is replaced in place, by a safe save)\n"
+        "  --json                info: one JSON object per file, an array for several\n"
+        "  -h, --help            this help\n"
+        "  -v, --version         the version\n"
+        "\nMessages go to standard error, after the name of the file they are about. Exit\n"
+        "status: 0 when every file succeeded, 1 when any failed (the others are still\n"
+        "done), 2 when the command line is wrong.\n";
+    return text;
+}
+
+// A wrong command line: what is wrong, then the usage of the command, or the general usage.
+int usageError(std::ostream& err, const std::string& what, const CommandInfo* command) {
+    err << "vellumor: " << what << '\n';
+    if (command) {
+        err << "usage: vellumor " << command->usage << '\n';
+    } else {
+        err << kCommandLineUsage << '\n';
+    }
+    return 2;
+}
+
+std::string quoted(const QString& text) {
+    return QStringLiteral("\"%1\"").arg(text).toStdString();
+}
+
+bool hasExtension(const QString& path, std::initializer_list<const char*> extensions) {
+    return std::any_of(extensions.begin(), extensions.end(), [&](const char* extension) {
+        return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+    });
+}
+
+int info(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream& err) {
+    ConsoleDialogs dialogs(err);
+    QJsonArray objects;
+    bool failed = false;
+    bool first = true;
+    for (const std::string& file : files) {
+        dialogs.setSubject(file);
+        WadOutline outline;
+        const FileResult read =
+            orOutOfMemory(file, [&] { return readWadOutlineFile(file, outline); });
+        QJsonObject object{{"file", QString::fromStdString(file)}};
+        if (!reportOutcome(dialogs, read, kNotLoaded)) {
+            failed = true;
+            object.insert("error", QString::fromStdString(read.reason));
+            objects.append(object);
+            continue;
+        }
+        const int rows = outline.MapBytes / kMapRowBytes;
+        const std::int64_t freeTexels = countFreeTexels(outline.Textures, rows);
+        const std::pair<const char*, std::int64_t> facts[] = {
+            {"version", outline.WadVersion},
+            {"textures", outline.NumTextures},
+            {"mapRows", rows},
+            {"mapBytes", outline.MapBytes},
+            {"pages", (rows + 255) / 256},
+            {"tailBytes", outline.TailBytes},
+            {"freeTexels", freeTexels},
+        };
+        const char* labels[] = {"version", "textures",   "map rows",   "map bytes",
+                                "pages",   "tail bytes", "free texels"};
+        if (json) {
+            for (const auto& [key, value] : facts) object.insert(key, qint64(value));
+            objects.append(object);
+            continue;
+        }
+        if (!first) out << '\n';
+        first = false;
+        out << file << '\n';
+        for (std::size_t i = 0; i < std::size(facts); ++i) {
+            std::string label = std::string(labels[i]) + ":";
+            label.resize(13, ' ');
+            out << "  " << label << facts[i].second << '\n';
+        }
+    }
+    if (json) {
+        const QJsonDocument document =
+            files.size() == 1 ? QJsonDocument(objects.first().toObject()) : QJsonDocument(objects);
+        out << document.toJson(QJsonDocument::Indented).toStdString();
+    }
+    out << std::flush;
+    return failed ? 1 : 0;
+}
+
+int check(const std::vector<std::string>& files, std::ostream& out) {
+    bool failed = false;
+    for (const std::string& file : files) {
+        WadDocument document;
+        const FileResult read =
+            orOutOfMemory(file, [&] { return readWadFile(file, document, WadReadScope::Whole); });
+        failed = failed || !read.isDone();
+        out << file << ": " << (read.isDone() ? "ok" : read.reason) << '\n' << std::flush;
+    }
+    return failed ? 1 : 0;
+}
+
+// A command line checked: the command and what it works on, or the exit status of a command line
+// that needs nothing run (help, version, a usage error), whose text is already written.
+struct Parsed {
+    const CommandInfo* command = nullptr;
+    std::vector<std::string> files;
+    bool json = false;
+    long long texture = 0;
+    std::string target;
+    int status = 0;
+};
+
+Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    const auto stop = [](int status) {
+        Parsed parsed;
+        parsed.status = status;
+        return parsed;
+    };
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version(QStringList{"v", "version"});
+    const QCommandLineOption json("json");
+    const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
+    parser.addOptions({help, version, json, output});
+    if (!parser.parse(QStringList{"vellumor"} + arguments)) {
+        return stop(usageError(err, parser.errorText().toStdString(), nullptr));
+    }
+    if (parser.isSet(help)) {
+        out << helpText() << std::flush;
+        return stop(0);
+    }
+    if (parser.isSet(version)) {
+        out << "vellumor " VELLUMOR_VERSION "\n" << std::flush;
+        return stop(0);
+    }
+
+    QStringList operands = parser.positionalArguments();
+    if (operands.isEmpty()) return stop(usageError(err, "no command given", nullptr));
+    const QString name = operands.takeFirst();
+    const CommandInfo* command = findCommand(name);
+    if (!command) return stop(usageError(err, quoted(name) + " is not a command", nullptr));
+    const auto refuse = [&](const std::string& what) {
+        return stop(usageError(err, what, command));
+    };
+    if (command->operands == 0 && operands.isEmpty()) {
+        return refuse(std::string(command->name) + " needs at least one WAD");
+    }
+    if (command->operands > 0 && operands.size() != command->operands) {
+        return refuse(std::string(command->name) + " takes " + std::to_string(command->operands) +
+                      " arguments, not " + std::to_string(operands.size()));
+    }
+    if (parser.isSet(json) && command->command != Command::Info) {
+        return refuse("--json goes with info only");
+    }
+    std::optional<QString> target;
+    if (parser.isSet(output)) {
+        if (!command->takesOutput) return refuse("-o goes with import-map and import-texture only");
+        if (parser.values(output).size() > 1) return refuse("-o is given more than once");
+        target = parser.value(output);
+    }
+    QStringList files = operands;
+    if (target) files.append(*target);
+    for (const QString& file : files) {
+        // Standard input and output are never a WAD or an image here: a dash is refused rather
+        // than taken as a file of that name.
+        if (file.isEmpty()) return refuse("an empty file name");
+        if (file == "-") return refuse("\"-\" is not a file name: use ./- for a file named so");
+    }
+    if (target && !hasExtension(*target, {".wad"})) return refuse("-o names a .wad file");
+    const bool exporting =
+        command->command == Command::ExportMap || command->command == Command::ExportTexture;
+    if (exporting && !hasExtension(operands.last(), {".png", ".bmp"})) {
+        return refuse("OUT ends in .png or .bmp, which says what to write");
+    }
+    // A command never writes over a file it reads: "export-map x.png x.png" would replace the
+    // WAD with its own map.
+    const auto sameFile = [](const QString& a, const QString& b) {
+        const QFileInfo first(a), second(b);
+        return first.exists() && second.exists() &&
+               first.canonicalFilePath() == second.canonicalFilePath();
+    };
+    if ((exporting && sameFile(operands.first(), operands.last())) ||
+        (target && sameFile(*target, operands.last()))) {
+        return refuse("the file written is one the command reads");
+    }
+
+    Parsed parsed;
+    parsed.command = command;
+    parsed.json = parser.isSet(json);
+    if (command->operands == 3) {
+        bool ok = false;
+        parsed.texture = operands[1].toLongLong(&ok);
+        if (!ok) return refuse("N is a texture number, not " + quoted(operands[1]));
+        operands.removeAt(1);
+    }
+    for (const QString& operand : operands) parsed.files.push_back(operand.toStdString());
+    parsed.target = target ? target->toStdString() : parsed.files.front();
+    return parsed;
+}
+
+bool isMapCommand(const CommandInfo& command) {
+    return command.command != Command::Info && command.command != Command::Check;
+}
+
+}  // namespace
+
+bool isBatchCommandLine(const QStringList& arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](const QString& argument) {
+        return findCommand(argument) || argument == "-h" || argument == "--help" ||
+               argument == "-v" || argument == "--version";
+    });
+}
+
+bool namesMapCommand(const QStringList& arguments) {
+    std::ostringstream ignored;
+    const Parsed parsed = parse(arguments, ignored, ignored);
+    return parsed.command && isMapCommand(*parsed.command);
+}
+
+int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                        MapCommandRunner runMapCommand) {
+    const Parsed parsed = parse(arguments, out, err);
+    if (!parsed.command) return parsed.status;
+    try {
+        if (parsed.command->command == Command::Info) {
+            return info(parsed.files, parsed.json, out, err);
+        }
+        if (parsed.command->command == Command::Check) return check(parsed.files, out);
+        if (!runMapCommand) {
+            err << "vellumor: " << parsed.command->name << " is not available here\n";
+            return 1;
+        }
+        return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target},
+                             out, err);
+    } catch (const std::bad_alloc&) {
+        err << "vellumor: " << kOutOfMemory << '\n';
+    } catch (const std::exception& error) {
+        err << "vellumor: " << error.what() << '\n';
+    }
+    return 1;
+}
+
+}  // namespace vellumor

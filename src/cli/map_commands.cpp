@@ -1,0 +1,139 @@
+#include "cli/map_commands.h"
+
+#include <algorithm>
+
+#include "cli/console_dialogs.h"
+#include "commands/bitmap_commands.h"
+#include "commands/raw_commands.h"
+#include "commands/template_search.h"
+#include "commands/texture_commands.h"
+#include "commands/wad_commands.h"
+#include "editor/map_model.h"
+#include "editor/texture_editor.h"
+#include "imaging/gdi.h"
+
+namespace vellumor {
+
+namespace {
+
+// The whole program's models, without a window.
+struct BatchState {
+    Gdi gdi;
+    MapModel map{gdi, templateSearchPaths()};
+    TextureEditor editor{map};
+};
+
+class Batch {
+public:
+    explicit Batch(std::ostream& err) : m_dialogs(err) {}
+
+    int exportMap(const std::string& wad, const std::string& image);
+    int importMap(const std::string& wad, const std::string& image, const std::string& target);
+    int exportTexture(const std::string& wad, long long texture, const std::string& image);
+    int importTexture(const std::string& wad, long long texture, const std::string& image,
+                      const std::string& target);
+    int extract(const std::vector<std::string>& files);
+    int import(const std::vector<std::string>& files);
+
+private:
+    bool load(const std::string& wad);
+    bool selectTexture(long long texture);
+    bool save(const std::string& target);
+
+    ConsoleDialogs m_dialogs;
+    BatchState m_state;
+};
+
+bool Batch::load(const std::string& wad) {
+    m_dialogs.setSubject(wad);
+    return LoadWad(m_state.map, m_dialogs, wad).isDone();
+}
+
+bool Batch::selectTexture(long long texture) {
+    const std::int32_t last =
+        std::min(m_state.map.document().NumTextures - 1, kLastReachableTexture);
+    if (texture < 0 || texture > last) {
+        m_dialogs.showMessage("Texture " + std::to_string(texture) +
+                              " is out of range: the textures that can be edited are 0 to " +
+                              std::to_string(last));
+        return false;
+    }
+    m_state.editor.selectTexture(std::int16_t(texture));
+    return true;
+}
+
+bool Batch::save(const std::string& target) {
+    m_dialogs.answer(target);
+    return SaveWad(m_state.map, m_dialogs).isDone();
+}
+
+int Batch::exportMap(const std::string& wad, const std::string& image) {
+    if (!load(wad)) return 1;
+    m_dialogs.answer(image);
+    return SaveAsBitmap(m_state.map, m_dialogs).isDone() ? 0 : 1;
+}
+
+int Batch::importMap(const std::string& wad, const std::string& image, const std::string& target) {
+    if (!load(wad)) return 1;
+    m_dialogs.answer(image);
+    if (!LoadBitmap(m_state.map, m_dialogs).isDone()) return 1;
+    return save(target) ? 0 : 1;
+}
+
+int Batch::exportTexture(const std::string& wad, long long texture, const std::string& image) {
+    if (!load(wad) || !selectTexture(texture)) return 1;
+    m_dialogs.answer(image);
+    return ExportTexture(m_state.map, m_state.editor, m_dialogs).isDone() ? 0 : 1;
+}
+
+int Batch::importTexture(const std::string& wad, long long texture, const std::string& image,
+                         const std::string& target) {
+    if (!load(wad) || !selectTexture(texture)) return 1;
+    m_dialogs.answer(image);
+    if (!ImportTexture(m_state.map, m_state.editor, m_dialogs).isDone()) return 1;
+    return save(target) ? 0 : 1;
+}
+
+int Batch::extract(const std::vector<std::string>& files) {
+    bool failed = false;
+    for (const std::string& file : files) {
+        m_dialogs.setSubject(file);
+        m_dialogs.answer(file);
+        failed = !RawExport(m_state.map, m_dialogs).file.isDone() || failed;
+    }
+    return failed ? 1 : 0;
+}
+
+int Batch::import(const std::vector<std::string>& files) {
+    bool failed = false;
+    for (const std::string& file : files) {
+        m_dialogs.setSubject(file);
+        m_dialogs.answer(file);
+        failed = !RawImport(m_state.map, m_dialogs).isDone() || failed;
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int runMapCommand(const MapCommand& command, std::ostream&, std::ostream& err) {
+    Batch batch(err);
+    const std::vector<std::string>& files = command.files;
+    switch (command.kind) {
+        case MapCommand::Kind::ExportMap:
+            return batch.exportMap(files[0], files[1]);
+        case MapCommand::Kind::ImportMap:
+            return batch.importMap(files[0], files[1], command.target);
+        case MapCommand::Kind::ExportTexture:
+            return batch.exportTexture(files[0], command.texture, files[1]);
+        case MapCommand::Kind::ImportTexture:
+            return batch.importTexture(files[0], command.texture, files[1], command.target);
+        case MapCommand::Kind::Extract:
+            return batch.extract(files);
+        case MapCommand::Kind::Import:
+            return batch.import(files);
+    }
+    return 1;
+}
+
+}  // namespace vellumor

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Debian package: built by CPack into a folder of its own, then its file list, its control
+# fields, its AppStream metadata, desktop entry, manual page and completion checked, the packaged
+# program run, and lintian asked for errors. Skipped (77) where dpkg-deb is missing.
+#
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+
+build_dir=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
+if ! command -v dpkg-deb >/dev/null; then
+    echo "dpkg-deb is not installed: the package cannot be built here"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+(cd "$build_dir" && cpack --config CPackConfig.cmake -G DEB -B "$work") >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+deb="$work/vellumor_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vellumor ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# From the libraries the program links, with the versions their symbols need.
+depends=$(field Depends)
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/files"
+sort >"$work/expected" <<'LIST'
+./usr/bin/vellumor
+./usr/lib/vellumor/modules/vellumor-window.so
+./usr/share/applications/vellumor.desktop
+./usr/share/bash-completion/completions/vellumor
+./usr/share/doc/vellumor/changelog.gz
+./usr/share/doc/vellumor/copyright
+./usr/share/icons/hicolor/scalable/apps/vellumor.svg
+./usr/share/man/man1/vellumor.1.gz
+./usr/share/metainfo/org.vellumor.Vellumor.metainfo.xml
+./usr/share/vellumor/template24.bmp
+LIST
+diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from the list"
+echo "package: $(basename "$deb"), Depends: $depends"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for tool in appstreamcli desktop-file-validate lintian; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
+done
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.vellumor.Vellumor.metainfo.xml" ||
+    fail "appstreamcli refused the metainfo file"
+desktop-file-validate "$root/usr/share/applications/vellumor.desktop" ||
+    fail "desktop-file-validate refused the desktop entry"
+grep -qx 'Exec="/usr/bin/vellumor" %f' "$root/usr/share/applications/vellumor.desktop" ||
+    fail "the desktop entry does not start /usr/bin/vellumor"
+
+# The manual page names every command and the exit status, and man has nothing to say about it.
+zcat "$root/usr/share/man/man1/vellumor.1.gz" >"$work/vellumor.1"
+for word in info check export-map import-map export-texture import-texture extract import \
+    "EXIT STATUS"; do
+    grep -q -- "$(sed 's/-/\\\\-/g' <<<"$word")" "$work/vellumor.1" || fail "the manual lacks $word"
+done
+if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$work/vellumor.1" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns: $warnings"
+fi
+bash -n "$root/usr/share/bash-completion/completions/vellumor" || fail "the completion is not bash"
+
+# The program itself starts on QtCore alone; the window's libraries come with its module.
+needed=$(readelf -d "$root/usr/bin/vellumor" | grep NEEDED)
+grep -q libQt6Core <<<"$needed" || fail "the program does not link QtCore: $needed"
+if grep -Eq 'libQt6(Gui|Widgets)' <<<"$needed"; then fail "the program loads QtGui: $needed"; fi
+output=$("$root/usr/bin/vellumor" --version) || fail "the packaged program did not run"
+[ "$output" = "vellumor $version" ] || fail "--version printed $output"
+
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || {
+    cat "$work/lintian.log" >&2
+    fail "lintian found errors"
+}
+grep -v 'running with root privileges' "$work/lintian.log" || true
+echo "package files, fields, metadata, manual and completion as they should be; lintian: no error"
