@@ -315,8 +315,8 @@ int editorMemoryProbe(int pages) {
         settle();
     }
     const long peak = statusKilobytes("VmHWM:");
-    const double bytes =
-        double(program.document().MapBytes) + double(program.controls.Picture5->image().byteCount());
+    const double bytes = double(program.document().MapBytes) +
+                         double(program.controls.Picture5->image().byteCount());
     std::printf("%.3f\n", double(peak - empty) * 1024.0 / bytes);
     return 0;
 }

@@ -85,6 +85,14 @@ double LeadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool startsWithNumber(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (at < text.size() && isDigit(text[at])) return true;
+    return at + 1 < text.size() && text[at] == '.' && isDigit(text[at + 1]);
+}
+
 std::optional<std::int32_t> wholeNumberWithin(double value, std::int32_t low, std::int32_t high) {
     const double whole = roundHalfEven(value);
     if (!(whole >= low && whole <= high)) return std::nullopt;  // NaN fails too

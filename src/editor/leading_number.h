@@ -12,6 +12,9 @@ namespace vellumor {
 // decimal point is always '.', whatever the user's locale. Too large a magnitude gives infinity.
 double LeadingNumber(std::string_view text);
 
+// Whether a text starts with a number LeadingNumber reads, rather than giving 0 for none.
+bool startsWithNumber(std::string_view text);
+
 // `value` taken to the nearest whole number, if that lies within low..high.
 std::optional<std::int32_t> wholeNumberWithin(double value, std::int32_t low, std::int32_t high);
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <utility>
 
+#include <QApplication>
+#include <QLabel>
+
 #include "ui/artwork.h"
 #include "ui/toolkit/controls.h"
 
@@ -73,7 +76,29 @@ void CanvasView::build(QWidget* container) {
                              545, 17, 0, 32767, 64);
     VScroll2 = makeScrollBar(container, Qt::Vertical, "Canvas vertical scroll bar", 736, 24, 17,
                              385, 0, 32767, 64);
-    nameControls({{Picture6, "Picture6"},
+    // Where no other control lies: above the preview, below the record fields, and right of the
+    // brush size bar.
+    m_zoomLabel = makeLabel(container, "", 72, 194, 100, 13);
+    m_zoomLabel->setAccessibleName("Zoom");
+    m_brushLabel = makeLabel(container, "", 124, 394, 60, 13);
+    m_brushLabel->setAccessibleName("Brush size value");
+    showZoomAndBrush();
+    Picture6->client()->setToolTip(
+        "The texture at full size. Click: zoom in; right click: zoom out; Ctrl+wheel: zoom.");
+    Picture4->client()->setToolTip("The brush's size");
+    HScroll2->setToolTip("Brush size: 1 to 20 texels a side");
+    Picture3->client()->setToolTip("Wheel: scroll down; Shift+wheel: across; Ctrl+wheel: zoom");
+    Picture5->client()->setToolTip(
+        "Drag: paint with the brush in the selected colour; right click: take the colour under "
+        "the pointer into the selected palette cell");
+    HScroll1->setToolTip("Scroll the canvas across");
+    VScroll2->setToolTip("Scroll the canvas down");
+    // A press takes the keyboard, so that Ctrl+Z undoes the stroke, not typing in a field.
+    Picture5->client()->setFocusPolicy(Qt::ClickFocus);
+    Picture6->client()->setFocusPolicy(Qt::ClickFocus);
+    nameControls({{m_zoomLabel, "ZoomLabel"},
+                  {m_brushLabel, "BrushLabel"},
+                  {Picture6, "Picture6"},
                   {Picture4, "Picture4"},
                   {HScroll2, "HScroll2"},
                   {Picture3, "Picture3"},
@@ -98,6 +123,20 @@ void CanvasView::connectHandlers() {
     HScroll1->onChange = [this] { guarded(m_context, [this] { HScroll1_Change(); }); };
     VScroll2->onChange = [this] { guarded(m_context, [this] { VScroll2_Change(); }); };
     HScroll2->onChange = [this] { guarded(m_context, [this] { HScroll2_Change(); }); };
+    Picture3->onWheel = [this](int across, int down, Qt::KeyboardModifiers keys, double x,
+                               double y) {
+        guarded(m_context, [&] { viewportWheel(across, down, keys, x, y); });
+    };
+    // Over the canvas, in the viewport's pixels: the canvas sits at its place in the viewport.
+    Picture5->onWheel = [this](int across, int down, Qt::KeyboardModifiers keys, double x,
+                               double y) {
+        guarded(m_context, [&] {
+            viewportWheel(across, down, keys, x + Picture5->left(), y + Picture5->top());
+        });
+    };
+    Picture6->onWheel = [this](int, int down, Qt::KeyboardModifiers keys, double, double) {
+        guarded(m_context, [&] { previewWheel(down, keys); });
+    };
 }
 
 Handle CanvasView::previewDc() {
@@ -188,6 +227,7 @@ void CanvasView::ShowTexture(std::int16_t zoom) {
     Picture5->fillBox(right, 0, right, bottom, Picture5->backColor());
     Picture5->fillBox(0, bottom, right, bottom, Picture5->backColor());
     Picture5->Refresh();
+    showZoomAndBrush();
     m_context.panel->repaint();
     if (zoom != asked) {
         m_context.notices.post("There is not enough memory to show this texture at zoom " +
@@ -211,7 +251,8 @@ void CanvasView::drawTexels(PixelRect texels) {
 
     // Where the texels lie on the map, in map pixels.
     if (const Bitmap* map = m_context.map.surfacePixels()) {
-        const std::int64_t left = std::max<std::int64_t>(std::int64_t(rect.TexLeft) + texels.left, 0);
+        const std::int64_t left =
+            std::max<std::int64_t>(std::int64_t(rect.TexLeft) + texels.left, 0);
         const std::int64_t right =
             std::min<std::int64_t>(std::int64_t(rect.TexLeft) + texels.right, map->width());
         for (int r = texels.top; r < texels.bottom && left < right; ++r) {
@@ -227,8 +268,8 @@ void CanvasView::drawTexels(PixelRect texels) {
     for (int r = texels.top; r < texels.bottom; ++r) {
         widenPixels(preview.row(r) + texels.left * 3, count, zoom, wide.data());
         for (int k = 0; k < zoom; ++k) {
-            std::memcpy(canvas.row(r * zoom + k) + std::size_t(texels.left) * zoom * 3,
-                        wide.data(), bytes);
+            std::memcpy(canvas.row(r * zoom + k) + std::size_t(texels.left) * zoom * 3, wide.data(),
+                        bytes);
         }
     }
     Picture6->imageChanged(texels);
@@ -332,25 +373,108 @@ void CanvasView::Picture6_MouseDown(int button, double, double) {
 
 void CanvasView::Picture5_MouseDown(int button, double x, double y) {
     const Texel at = texelAtPointer(x, y);
+    m_dragAt.reset();
     m_editor.beginStroke();  // the press starts the stroke its first square belongs to
     if (button == 1) {
         PaintBrush(at);
+        m_dragAt = at;
     } else if (button == 2) {
         PickColor(at);
     }
 }
 
 void CanvasView::Picture5_MouseMove(int buttons, double x, double y) {
-    if (m_editor.Painting() && buttons == 1) PaintBrush(texelAtPointer(x, y));
+    if (m_editor.Painting() && buttons == 1) paintTo(texelAtPointer(x, y));
 }
 
 void CanvasView::Picture5_MouseUp(int, double, double) {
+    m_dragAt.reset();
     m_editor.endStroke();
+}
+
+// Bresenham's line: each step moves one texel across, down or both, so consecutive squares
+// overlap and the line has no gaps. Squares that cannot touch the texture are not painted, so
+// a pointer far off the canvas costs only the walk.
+void CanvasView::paintTo(Texel to) {
+    if (!m_dragAt) {
+        PaintBrush(to);
+        m_dragAt = to;
+        return;
+    }
+    Texel at = *m_dragAt;
+    m_dragAt = to;
+    const int dx = std::abs(to.c - at.c), dy = -std::abs(to.r - at.r);
+    const int sx = at.c < to.c ? 1 : -1, sy = at.r < to.r ? 1 : -1;
+    int error = dx + dy;
+    const TextureRect rect = m_editor.TextureRect();
+    const int b = m_editor.BrushSize();
+    while (at.c != to.c || at.r != to.r) {
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.c += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.r += sy;
+        }
+        if (at.c + b > 0 && at.c < rect.TexWidth && at.r + b > 0 && at.r < rect.TexHeight)
+            PaintBrush(at);
+    }
 }
 
 void CanvasView::HScroll2_Change() {
     m_editor.setBrushSize(HScroll2->Value());
     DrawBrushPreview();
+    showZoomAndBrush();
+}
+
+void CanvasView::showZoomAndBrush() {
+    m_zoomLabel->setText(QString("Zoom %1x").arg(m_editor.Zoom()));
+    m_brushLabel->setText(QString("Brush %1").arg(m_editor.BrushSize()));
+}
+
+void CanvasView::viewportWheel(int across, int down, Qt::KeyboardModifiers modifiers, double x,
+                               double y) {
+    if (modifiers & Qt::ControlModifier) {
+        if (down != 0) stepZoom(down > 0 ? 1 : -1, QPointF(x, y));
+        return;
+    }
+    // As many texels as the platform scrolls lines for a notch, for each notch turned.
+    const int pixels = QApplication::wheelScrollLines() * m_editor.Zoom();
+    auto scroll = [pixels](toolkit::ScrollBar* bar, int steps) {
+        if (steps == 0 || bar->Max() <= bar->Min()) return;  // the canvas fits: nothing to scroll
+        const int value = bar->Value() - steps * pixels / 120;
+        bar->setValue(std::int16_t(std::clamp<int>(value, bar->Min(), bar->Max())));
+    };
+    scroll(VScroll2, down);
+    scroll(HScroll1, across);
+}
+
+void CanvasView::previewWheel(int down, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & Qt::ControlModifier) && down != 0) stepZoom(down > 0 ? 1 : -1, std::nullopt);
+}
+
+void CanvasView::stepZoom(int step, std::optional<QPointF> anchor) {
+    const int before = m_editor.Zoom();
+    // The texel position under the anchor, in texels, before the zoom changes.
+    std::optional<QPointF> texel;
+    if (anchor) {
+        texel = QPointF((anchor->x() - m_editor.canvasLeft()) / before,
+                        (anchor->y() - m_editor.canvasTop()) / before);
+    }
+    if (!(step > 0 ? m_editor.zoomIn() : m_editor.zoomOut())) return;
+    SelectTexture(m_editor.CurrentTexture(), m_editor.Zoom());
+    if (!texel) return;
+    // Where the canvas is larger than the viewport it moves so the texel stays under the
+    // pointer, within the range of its bar.
+    const int zoom = m_editor.Zoom();
+    auto keep = [](double home, double wanted, const toolkit::ScrollBar* bar) {
+        if (bar->Max() <= 0) return home;
+        return std::clamp(std::round(wanted), -double(bar->Max()), 0.0);
+    };
+    placeCanvas(keep(m_editor.canvasLeft(), anchor->x() - texel->x() * zoom, HScroll1),
+                keep(m_editor.canvasTop(), anchor->y() - texel->y() * zoom, VScroll2));
 }
 
 void CanvasView::DrawBrushPreview() {

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "editor/canvas.h"
 #include "editor/map_model.h"
 #include "ui/editor_views.h"
 #include "ui/toolkit/picture_surface.h"
 #include "ui/toolkit/scroll_bar.h"
+
+class QLabel;
 
 namespace vellumor {
 
@@ -35,6 +38,8 @@ private:
     void ShowTexture(std::int16_t zoom);
     void RedrawCanvas(std::int16_t zoom);
     void PaintBrush(Texel at);
+    // The brush square at every texel of the line from the drag's last texel to `to`.
+    void paintTo(Texel to);
     void PickColor(Texel at);
     void DrawBrushPreview();
     void Picture6_MouseDown(int button, double x, double y);
@@ -44,6 +49,14 @@ private:
     void HScroll1_Change();
     void VScroll2_Change();
     void HScroll2_Change();
+    // The wheel over the viewport scrolls the canvas as its bars would; with Ctrl, over the
+    // viewport or the preview, it steps the zoom, keeping the texel under the pointer in place.
+    void viewportWheel(int across, int down, Qt::KeyboardModifiers modifiers, double x, double y);
+    void previewWheel(int down, Qt::KeyboardModifiers modifiers);
+    // One zoom step in (+1) or out (-1); `anchor`, in the viewport's pixels, stays over the same
+    // texel where the canvas is larger than the viewport.
+    void stepZoom(int step, std::optional<QPointF> anchor);
+    void showZoomAndBrush();
     Handle previewDc();  // Picture6's device context
     Handle canvasDc();   // Picture5's device context
 
@@ -72,6 +85,8 @@ private:
     TextureRect m_shownRect;
     int m_shownZoom = kOpeningZoom;
     bool m_placing = false;  // the scroll bars follow the canvas, they do not move it
+    // Where the drag's last brush square went: the next move paints the line from there.
+    std::optional<Texel> m_dragAt;
 
     toolkit::PictureSurface* Picture6;  // 1:1 texture preview, zoom clicks
     toolkit::PictureSurface* Picture4;  // brush size preview
@@ -80,6 +95,8 @@ private:
     toolkit::PictureSurface* Picture5;  // zoomed canvas
     toolkit::ScrollBar* HScroll1;       // canvas scroll, across
     toolkit::ScrollBar* VScroll2;       // canvas scroll, down
+    QLabel* m_zoomLabel;                // "Zoom 4x"
+    QLabel* m_brushLabel;               // "Brush 3"
 };
 
 }  // namespace vellumor

@@ -39,6 +39,15 @@ void PaletteView::build(QWidget* container) {
     Label29->setAccessibleDescription("Red value");
     Label30->setAccessibleDescription("Green value");
     Label31->setAccessibleDescription("Blue value");
+    Picture8->client()->setToolTip(
+        "Click: choose the colour to paint with; right click: copy the chosen colour here");
+    Picture8->client()->setFocusPolicy(Qt::ClickFocus);
+    HScroll3->setToolTip("Red of the chosen colour, 0 to 255");
+    HScroll4->setToolTip("Green of the chosen colour, 0 to 255");
+    HScroll5->setToolTip("Blue of the chosen colour, 0 to 255");
+    Label29->setToolTip("Red of the chosen colour");
+    Label30->setToolTip("Green of the chosen colour");
+    Label31->setToolTip("Blue of the chosen colour");
     nameControls({{Frame6, "Frame6"},
                   {Picture8, "Picture8"},
                   {HScroll3, "HScroll3"},

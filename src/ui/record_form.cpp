@@ -1,5 +1,7 @@
 #include "ui/record_form.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "editor/leading_number.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -52,14 +55,32 @@ void RecordForm::build(QWidget* container) {
 
     VScroll3 =
         makeScrollBar(container, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1, 32767, 1);
-    nameControls({{Command2, "Command2"}, {Text1, "Text1"},   {Label39, "Label39"},
-                  {Text9, "Text9"},       {Text10, "Text10"}, {Frame7, "Frame7"},
-                  {Label32, "Label32"},   {Text2, "Text2"},   {Label33, "Label33"},
-                  {Text3, "Text3"},       {Label34, "Label34"}, {Text4, "Text4"},
-                  {Label35, "Label35"},   {Text5, "Text5"},   {Label36, "Label36"},
-                  {Text6, "Text6"},       {Label37, "Label37"}, {Text7, "Text7"},
-                  {Label38, "Label38"},   {Text8, "Text8"},   {Command3, "Command3"},
-                  {VScroll3, "VScroll3"}});
+    nameControls(
+        {{Command2, "Command2"}, {Text1, "Text1"},      {Label39, "Label39"}, {Text9, "Text9"},
+         {Text10, "Text10"},     {Frame7, "Frame7"},    {Label32, "Label32"}, {Text2, "Text2"},
+         {Label33, "Label33"},   {Text3, "Text3"},      {Label34, "Label34"}, {Text4, "Text4"},
+         {Label35, "Label35"},   {Text5, "Text5"},      {Label36, "Label36"}, {Text6, "Text6"},
+         {Label37, "Label37"},   {Text7, "Text7"},      {Label38, "Label38"}, {Text8, "Text8"},
+         {Command3, "Command3"}, {VScroll3, "VScroll3"}});
+    Command2->setToolTip("Show the texture whose number is typed beside (Enter does the same)");
+    Text1->setToolTip("Texture number");
+    Text9->setToolTip("The texture's group, kept while the program runs");
+    Text10->setToolTip("The texture's name, kept while the program runs");
+    Text2->setToolTip("XCoord: the corner's column on the page, 0 to 255");
+    Text3->setToolTip("YCoord: the corner's row on the page, 0 to 255");
+    Text4->setToolTip("Tile Ref: the 256-row page, -32768 to 32767");
+    Text5->setToolTip("FlipX: 255 makes XCoord the left column, else the right one");
+    Text6->setToolTip("Width: the texture's width less one, 0 to 255");
+    Text7->setToolTip("FlipY: 255 makes YCoord the top row, else the bottom one");
+    Text8->setToolTip("Height: the texture's height less one, 0 to 255");
+    Command3->setToolTip("Store the record fields (Enter in a field does the same)");
+    VScroll3->setToolTip("Go through the textures");
+    for (QWidget* field :
+         {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3),
+          static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
+          static_cast<QWidget*>(Text7), static_cast<QWidget*>(Text8)}) {
+        field->setProperty("usualToolTip", field->toolTip());
+    }
 }
 
 void RecordForm::connectHandlers() {
@@ -70,6 +91,60 @@ void RecordForm::connectHandlers() {
                      [this] { guarded(m_context, [this] { Command3_Click(); }); });
     Text9->onChange = [this] { guarded(m_context, [this] { Text9_Change(); }); };
     Text10->onChange = [this] { guarded(m_context, [this] { Text10_Change(); }); };
+    // Enter does what the button beside does.
+    QObject::connect(Text1, &QLineEdit::returnPressed, Text1,
+                     [this] { guarded(m_context, [this] { Command2_Click(); }); });
+    Text1->onChange = [this] { markNumberField(); };
+    const struct {
+        toolkit::TextField* field;
+        std::int32_t low, high;
+    } fields[] = {{Text2, 0, 255}, {Text3, 0, 255}, {Text4, -32768, 32767}, {Text5, 0, 255},
+                  {Text6, 0, 255}, {Text7, 0, 255}, {Text8, 0, 255}};
+    for (const auto& f : fields) {
+        QObject::connect(f.field, &QLineEdit::returnPressed, f.field,
+                         [this] { guarded(m_context, [this] { Command3_Click(); }); });
+        f.field->onChange = [this, f] { markRecordField(f.field, f.low, f.high); };
+    }
+}
+
+namespace {
+
+// Shows on a field why its text cannot be used, or takes the mark away when `reason` is empty.
+void mark(toolkit::TextField* field, const QString& reason) {
+    const bool marked = !field->property("markedBad").toString().isEmpty();
+    if (reason.isEmpty() && !marked) return;
+    field->setProperty("markedBad", reason);
+    field->setStyleSheet(reason.isEmpty() ? QString() : "QLineEdit { border: 1px solid red; }");
+    field->setToolTip(reason.isEmpty() ? field->property("usualToolTip").toString() : reason);
+}
+
+}  // namespace
+
+void RecordForm::markNumberField() {
+    const std::string text = Text1->text().toStdString();
+    const std::int32_t last =
+        std::min<std::int32_t>(m_context.map.document().NumTextures - 1, kLastReachableTexture);
+    QString reason;
+    if (!text.empty() && !startsWithNumber(text)) {
+        reason = "not a number";
+    } else if (!text.empty() && !m_editor.textureNumber(text)) {
+        const double n = LeadingNumber(text);
+        const QString number = std::abs(n) < 1e15 ? QString::number(n, 'g', 15) : QString("");
+        reason = n < 0 ? QString("no texture %1; the first is 0").arg(number)
+                       : QString("no texture %1; the last is %2").arg(number).arg(last);
+    }
+    mark(Text1, reason);
+}
+
+void RecordForm::markRecordField(toolkit::TextField* field, std::int32_t low, std::int32_t high) {
+    const std::string text = field->text().toStdString();
+    QString reason;
+    if (!text.empty() && !startsWithNumber(text)) {
+        reason = "not a number";
+    } else if (!text.empty() && !wholeNumberWithin(LeadingNumber(text), low, high)) {
+        reason = QString("%1 to %2").arg(low).arg(high);
+    }
+    mark(field, reason);
 }
 
 void RecordForm::open() {

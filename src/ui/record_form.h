@@ -41,6 +41,10 @@ private:
     void Text9_Change();
     void Text10_Change();
     void recordChanged(int index) override;
+    // Marks a field whose text cannot be used (a red frame, the reason in its tooltip) until it
+    // holds a usable value; an empty field is left alone.
+    void markNumberField();
+    void markRecordField(toolkit::TextField* field, std::int32_t low, std::int32_t high);
 
     EditorContext m_context;
     TextureEditor& m_editor;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "base/rounding.h"
 #include "imaging/pixel_swap.h"
@@ -236,13 +237,13 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (m_owner->onMouseDown) {
-            const QPointF at = pointer(event);
+            const QPointF at = pointer(event->position());
             m_owner->onMouseDown(buttonCode(event->button()), at.x(), at.y());
         }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (m_owner->onMouseMove) {
-            const QPointF at = pointer(event);
+            const QPointF at = pointer(event->position());
             m_owner->onMouseMove(buttonsCode(event->buttons()), at.x(), at.y());
         }
     }
@@ -250,28 +251,41 @@ protected:
         // The second press of a double click is a press as well, as the classic toolkit has it.
         mousePressEvent(event);
         if (m_owner->onDoubleClick) {
-            const QPointF at = pointer(event);
+            const QPointF at = pointer(event->position());
             m_owner->onDoubleClick(buttonCode(event->button()), at.x(), at.y());
         }
     }
+    void wheelEvent(QWheelEvent* event) override {
+        if (!m_owner->onWheel) {
+            event->ignore();  // to the control beneath
+            return;
+        }
+        const QPointF at = pointer(event->position());
+        QPoint steps = event->angleDelta();
+        // Shift turns the wheel across, as the platform's scroll areas do; where the platform
+        // already swapped the axes it is across already.
+        if ((event->modifiers() & Qt::ShiftModifier) && steps.x() == 0) steps = {steps.y(), 0};
+        m_owner->onWheel(steps.x(), steps.y(), event->modifiers(), at.x(), at.y());
+        event->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (m_owner->onMouseUp) {
-            const QPointF at = pointer(event);
+            const QPointF at = pointer(event->position());
             m_owner->onMouseUp(buttonCode(event->button()), at.x(), at.y());
         }
     }
 
 private:
-    // The event's position as pixelPosition gives it for the device pixel under the pointer.
-    QPointF pointer(const QMouseEvent* event) const {
+    // An event's position as pixelPosition gives it for the device pixel under the pointer.
+    QPointF pointer(QPointF position) const {
         const double scale = devicePixelRatioF();
-        if (scale == 1.0) return event->position();
+        if (scale == 1.0) return position;
         const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * scale;
         auto axis = [scale](double position, double from) {
             const double device = std::floor(snapped(position * scale + from));
             return pixelPosition(device, from, scale);
         };
-        return {axis(event->position().x(), origin.x()), axis(event->position().y(), origin.y())};
+        return {axis(position.x(), origin.x()), axis(position.y(), origin.y())};
     }
 
     PictureSurface* m_owner;

@@ -93,6 +93,12 @@ public:
     MouseHandler onMouseMove;
     MouseHandler onMouseUp;
     MouseHandler onDoubleClick;
+    // The wheel over the inner area: the steps turned (120 to a notch; `across` with a tilt or
+    // Shift), the keyboard modifiers held, and the pointer as for the buttons. A surface without
+    // this handler leaves the wheel to the control beneath it.
+    using WheelHandler = std::function<void(int across, int down, Qt::KeyboardModifiers modifiers,
+                                            double x, double y)>;
+    WheelHandler onWheel;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
