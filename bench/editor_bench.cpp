@@ -61,6 +61,9 @@ struct EditorWindow : testing::Program {
     // What a canvas scroll draws: the preview stretched over the whole canvas again, combined
     // with OR, and the canvas repainted.
     void redrawCanvas() {
+        // The canvas's contexts exist once it has been scrolled.
+        if (controls.Picture5->deviceContext() == 0 || controls.Picture6->deviceContext() == 0)
+            std::abort();
         const TextureRect rect = state.editor.TextureRect();
         const int zoom = state.editor.Zoom();
         state.gdi.StretchBlt(controls.Picture5->deviceContext(), 0, 0, rect.TexWidth * zoom,
@@ -130,6 +133,7 @@ BENCHMARK(BM_ShowTexture)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_RedrawCanvas(benchmark::State& state) {
     const int zoom = int(state.range(0));
     EditorWindow window(128, zoom);
+    window.scrollToMiddle();
     againstMemcpy(
         state, window.canvasBytes(), [] {},
         [&] {
@@ -157,8 +161,8 @@ void BM_ZoomStep(benchmark::State& state) {
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A drag of kMoves moves with a 20 x 20 brush inside the shown part of the canvas, scrolled to
-// the middle of the texture, each move followed by the repaint it asks for. Arguments: zoom and
-// map pages.
+// the middle of the texture, each move followed by the repaint it asks for. Arguments: zoom, map
+// pages, and texels a move goes (across and down; the stroke covers the line between).
 void BM_PaintDrag(benchmark::State& state) {
     const int zoom = int(state.range(0));
     EditorWindow window(int(state.range(1)), zoom);
@@ -170,7 +174,8 @@ void BM_PaintDrag(benchmark::State& state) {
     const QRect shown = window.canvas()->visibleRegion().boundingRect();
     if (shown.isEmpty()) std::abort();
     QPointF at(shown.left() + zoom / 2.0, shown.top() + zoom / 2.0);
-    double dx = zoom, dy = zoom;
+    const double texels = double(state.range(2));
+    double dx = zoom * texels, dy = zoom * texels;
     const auto step = [&] {
         if (at.x() + dx < shown.left() || at.x() + dx > shown.right()) dx = -dx;
         if (at.y() + dy < shown.top() || at.y() + dy > shown.bottom()) dy = -dy;
@@ -223,11 +228,12 @@ void BM_PaintDrag(benchmark::State& state) {
     state.counters["x_box_floor"] = median() / boxes[boxes.size() / 2];
 }
 BENCHMARK(BM_PaintDrag)
-    ->ArgNames({"zoom", "pages"})
-    ->Args({16, 128})
-    ->Args({16, 16})
-    ->Args({2, 128})
-    ->Args({2, 16})
+    ->ArgNames({"zoom", "pages", "texels"})
+    ->Args({16, 128, 1})
+    ->Args({16, 16, 1})
+    ->Args({2, 128, 1})
+    ->Args({2, 16, 1})
+    ->Args({2, 128, 64})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -236,6 +242,7 @@ BENCHMARK(BM_PaintDrag)
 void BM_UndoStroke(benchmark::State& state) {
     const int zoom = int(state.range(0));
     EditorWindow window(128, zoom);
+    window.scrollToMiddle();
     window.controls.HScroll2->setValue(kBrush);
     QWidget* canvas = window.canvas();
     const auto texel = [&](int c, int r) { return QPointF(c * zoom + 0.5, r * zoom + 0.5); };

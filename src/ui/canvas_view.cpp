@@ -272,6 +272,10 @@ void CanvasView::drawTexels(PixelRect texels) {
                         bytes);
         }
     }
+    if (m_changed) {
+        *m_changed = m_changed->united(texels);
+        return;
+    }
     Picture6->imageChanged(texels);
     Picture5->imageChanged(canvasPixels(texels));
 }
@@ -392,22 +396,41 @@ void CanvasView::Picture5_MouseUp(int, double, double) {
     m_editor.endStroke();
 }
 
-// Bresenham's line: each step moves one texel across, down or both, so consecutive squares
-// overlap and the line has no gaps. Squares that cannot touch the texture are not painted, so
-// a pointer far off the canvas costs only the walk.
 void CanvasView::paintTo(Texel to) {
     if (!m_dragAt) {
         PaintBrush(to);
         m_dragAt = to;
         return;
     }
-    Texel at = *m_dragAt;
-    m_dragAt = to;
+    const Texel from = std::exchange(m_dragAt, to).value();
+    // A long line repaints its bounds once: a repaint asked for each of its squares cost more
+    // than painting them.
+    if (std::max(std::abs(to.c - from.c), std::abs(to.r - from.r)) > 1) m_changed = PixelRect{};
+    const auto repaint = [this] {
+        const PixelRect changed = m_changed.value_or(PixelRect{});
+        m_changed.reset();
+        if (changed.empty()) return;
+        Picture6->imageChanged(changed);
+        Picture5->imageChanged(canvasPixels(changed));
+    };
+    try {
+        paintLine(from, to);
+    } catch (...) {
+        repaint();
+        throw;
+    }
+    repaint();
+}
+
+// Bresenham's line: each step moves one texel across, down or both, so consecutive squares
+// overlap and the line has no gaps. Squares that cannot touch the texture are not painted, so
+// a pointer far off the canvas costs only the walk.
+void CanvasView::paintLine(Texel at, Texel to) {
     const int dx = std::abs(to.c - at.c), dy = -std::abs(to.r - at.r);
     const int sx = at.c < to.c ? 1 : -1, sy = at.r < to.r ? 1 : -1;
-    int error = dx + dy;
     const TextureRect rect = m_editor.TextureRect();
     const int b = m_editor.BrushSize();
+    int error = dx + dy;
     while (at.c != to.c || at.r != to.r) {
         const int twice = 2 * error;
         if (twice >= dy) {

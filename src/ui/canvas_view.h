@@ -40,6 +40,7 @@ private:
     void PaintBrush(Texel at);
     // The brush square at every texel of the line from the drag's last texel to `to`.
     void paintTo(Texel to);
+    void paintLine(Texel from, Texel to);
     void PickColor(Texel at);
     void DrawBrushPreview();
     void Picture6_MouseDown(int button, double x, double y);
@@ -87,6 +88,8 @@ private:
     bool m_placing = false;  // the scroll bars follow the canvas, they do not move it
     // Where the drag's last brush square went: the next move paints the line from there.
     std::optional<Texel> m_dragAt;
+    // While a line of squares is painted: the texels changed, repainted once it is done.
+    std::optional<PixelRect> m_changed;
 
     toolkit::PictureSurface* Picture6;  // 1:1 texture preview, zoom clicks
     toolkit::PictureSurface* Picture4;  // brush size preview
