@@ -273,7 +273,10 @@ void CanvasView::drawTexels(PixelRect texels) {
         }
     }
     if (m_changed) {
-        *m_changed = m_changed->united(texels);
+        if (m_changed->count < int(m_changed->parts.size()))
+            m_changed->parts[std::size_t(m_changed->count)] = texels;
+        ++m_changed->count;
+        m_changed->bounds = m_changed->bounds.united(texels);
         return;
     }
     Picture6->imageChanged(texels);
@@ -403,23 +406,33 @@ void CanvasView::paintTo(Texel to) {
         return;
     }
     const Texel from = std::exchange(m_dragAt, to).value();
-    // A long line repaints its bounds once: a repaint asked for each of its squares cost more
-    // than painting them.
-    if (std::max(std::abs(to.c - from.c), std::abs(to.r - from.r)) > 1) m_changed = PixelRect{};
-    const auto repaint = [this] {
-        const PixelRect changed = m_changed.value_or(PixelRect{});
-        m_changed.reset();
-        if (changed.empty()) return;
-        Picture6->imageChanged(changed);
-        Picture5->imageChanged(canvasPixels(changed));
-    };
+    m_changed = Changed{};
     try {
         paintLine(from, to);
     } catch (...) {
-        repaint();
+        repaintChanged();
         throw;
     }
-    repaint();
+    repaintChanged();
+}
+
+// The parts the brush changed, in one repaint of each surface: the strips of a square as
+// they are, a long line as its bounds (a repaint asked for each of its squares cost more than
+// painting them).
+void CanvasView::repaintChanged() {
+    const std::optional<Changed> changed = std::exchange(m_changed, std::nullopt);
+    if (!changed || changed->count == 0) return;
+    if (changed->count > int(changed->parts.size())) {
+        Picture6->imageChanged(changed->bounds);
+        Picture5->imageChanged(canvasPixels(changed->bounds));
+        return;
+    }
+    std::array<PixelRect, 4> canvas;
+    for (int i = 0; i < changed->count; ++i)
+        canvas[std::size_t(i)] = canvasPixels(changed->parts[std::size_t(i)]);
+    const std::size_t count = std::size_t(changed->count);
+    Picture6->imageChanged(std::span<const PixelRect>(changed->parts.data(), count));
+    Picture5->imageChanged(std::span<const PixelRect>(canvas.data(), count));
 }
 
 // Bresenham's line: each step moves one texel across, down or both, so consecutive squares

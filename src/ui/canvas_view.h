@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,8 +89,15 @@ private:
     bool m_placing = false;  // the scroll bars follow the canvas, they do not move it
     // Where the drag's last brush square went: the next move paints the line from there.
     std::optional<Texel> m_dragAt;
-    // While a line of squares is painted: the texels changed, repainted once it is done.
-    std::optional<PixelRect> m_changed;
+    // While the brush paints: the texels changed, repainted together once it is done; a few
+    // parts as they are, more (a long line) as their bounds.
+    struct Changed {
+        std::array<PixelRect, 4> parts;
+        int count = 0;
+        PixelRect bounds;
+    };
+    std::optional<Changed> m_changed;
+    void repaintChanged();
 
     toolkit::PictureSurface* Picture6;  // 1:1 texture preview, zoom clicks
     toolkit::PictureSurface* Picture4;  // brush size preview

@@ -162,8 +162,9 @@ bool hidesBeneath(const QWidget* widget) {
 // widget (or above one of its ancestors) hides. A change beneath a control must not repaint the
 // control: a stroke across a texture preview reaching under the palette's frame repainted the
 // frame's caption and scroll bars on every move.
-QRegion uncovered(const QWidget* widget, const QRect& area) {
-    QRegion part(area);
+QRegion uncovered(const QWidget* widget, const QRegion& region) {
+    QRegion part = region;
+    const QRect area = region.boundingRect();
     QPoint origin;  // the widget's top-left in the ancestor's pixels
     for (const QWidget* w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
         origin += w->pos();
@@ -391,9 +392,17 @@ Color PictureSurface::pixel(int x, int y) const {
 }
 
 void PictureSurface::imageChanged(const PixelRect& area) {
-    if (area.empty()) return;
-    const QRegion shown = uncovered(
-        m_client, QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+    imageChanged(std::span<const PixelRect>(&area, 1));
+}
+
+void PictureSurface::imageChanged(std::span<const PixelRect> areas) {
+    QRegion changed;
+    for (const PixelRect& area : areas) {
+        if (!area.empty())
+            changed += QRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    }
+    if (changed.isEmpty()) return;
+    const QRegion shown = uncovered(m_client, changed);
     if (!shown.isEmpty()) m_client->update(shown);
 }
 

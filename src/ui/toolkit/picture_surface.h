@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include <QWidget>
 
@@ -76,6 +77,8 @@ public:
     Bitmap& image() override { return m_image; }
     const Bitmap& image() const { return m_image; }
     void imageChanged(const PixelRect& area) override;
+    // Several parts that changed together, repainted as one region.
+    void imageChanged(std::span<const PixelRect> areas);
 
     // The handle the surface layer gave this surface's image; this layer only holds it.
     Handle deviceContext() const { return m_deviceContext; }
