@@ -9,11 +9,11 @@
 namespace vellumor {
 
 FileRequest bitmapOpenRequest() {
-    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp|PNG Image|*.png", DialogMode::Open};
+    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp|PNG Image|*.png", DialogMode::Open, {}};
 }
 
 FileRequest bitmapSaveRequest() {
-    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp|PNG Image|*.png", DialogMode::Save};
+    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp|PNG Image|*.png", DialogMode::Save, {}};
 }
 
 FileResult LoadBitmap(MapModel& map, Dialogs& dialogs) {

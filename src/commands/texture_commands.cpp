@@ -8,11 +8,11 @@
 namespace vellumor {
 
 FileRequest textureExportRequest() {
-    return {"Export Texture", "png", "PNG Image|*.png|Windows Bitmap|*.bmp", DialogMode::Save};
+    return {"Export Texture", "png", "PNG Image|*.png|Windows Bitmap|*.bmp", DialogMode::Save, {}};
 }
 
 FileRequest textureImportRequest() {
-    return {"Import Texture", "png", "Images|" + readableImagePatterns(), DialogMode::Open};
+    return {"Import Texture", "png", "Images|" + readableImagePatterns(), DialogMode::Open, {}};
 }
 
 FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialogs& dialogs) {

@@ -8,7 +8,7 @@
 namespace vellumor {
 
 FileRequest wadOpenRequest() {
-    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open};
+    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open, {}};
 }
 
 FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
@@ -26,7 +26,7 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
         orOutOfMemory(path, [&] { return readWadFile(path, loaded, WadReadScope::Whole); });
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
     return withMapImage(dialogs, kNotLoaded, path, result,
-                        [&] { map.replaceDocument(std::move(loaded)); });
+                        [&] { map.replaceDocument(std::move(loaded), path); });
 }
 
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
@@ -39,13 +39,14 @@ FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
     return result;
 }
 
-FileResult SaveWad(const MapModel& map, Dialogs& dialogs) {
-    const std::string path =
-        ChooseFile(dialogs, {"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save});
+FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
+    FileRequest request{"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save, {}};
+    request.suggestedPath = map.documentPath();
+    const std::string path = ChooseFile(dialogs, request);
     const FileResult result =
         path.empty() ? FileResult::nothingChosen()
                      : orOutOfMemory(path, [&] { return writeWadFile(path, map.document()); });
-    reportOutcome(dialogs, result, kNotSaved);
+    if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
     return result;
 }
 

@@ -23,7 +23,8 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
 
 // Save Wad File: asks for a file name and writes the document there; a failure is reported and
-// leaves any old file as it was.
-FileResult SaveWad(const MapModel& map, Dialogs& dialogs);
+// leaves any old file as it was. The dialog starts at the document's file; once written, the
+// document is unmodified and belongs to the new file.
+FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
 }  // namespace vellumor

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -319,6 +320,27 @@ void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), cons
 void Form1::historyChanged() {
     UNDO->setEnabled(m_state.map.canUndo());
     REDO->setEnabled(m_state.map.canRedo());
+    showDocumentInTitle();
+}
+
+// "Vellumor" while nothing is loaded, else the file's name with the platform's modified mark.
+void Form1::showDocumentInTitle() {
+    const MapModel& map = m_state.map;
+    if (!map.hasDocument()) {
+        setWindowFilePath({});
+        setWindowTitle("Vellumor");
+        setWindowModified(false);
+        return;
+    }
+    const QString path = QString::fromStdString(map.documentPath());
+    setWindowFilePath(path);
+    setWindowTitle(documentName() + "[*] - Vellumor");
+    setWindowModified(map.modified());
+}
+
+QString Form1::documentName() const {
+    const std::string& path = m_state.map.documentPath();
+    return path.empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(path)).fileName();
 }
 
 void Form1::SVWAD_Click() {

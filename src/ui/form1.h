@@ -101,6 +101,8 @@ private:
     void centreOnScreen();
     void showMapView();
     void historyChanged() override;
+    void showDocumentInTitle();
+    QString documentName() const;
     void openTexture(int texture);
 
     ProgramState& m_state;

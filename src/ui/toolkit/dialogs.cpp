@@ -54,4 +54,30 @@ void QtDialogs::showMessage(const std::string& text) {
     box.exec();
 }
 
+Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, "Vellumor", QString::fromStdString(text),
+                    QMessageBox::NoButton, m_parent);
+    if (kind == QuestionKind::SaveDiscardCancel) {
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return Answer::Save;
+        case QMessageBox::Discard:
+            return Answer::Discard;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return kind == QuestionKind::SaveDiscardCancel ? Answer::Cancel : Answer::No;
+    }
+}
+
 }  // namespace vellumor
