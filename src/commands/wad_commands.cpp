@@ -50,4 +50,24 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     return result;
 }
 
+std::string documentName(const MapModel& map) {
+    const std::string& path = map.documentPath();
+    // The text after the last separator: the path's bytes stay UTF-8 on every platform.
+    return path.empty() ? std::string("Untitled") : path.substr(path.find_last_of("/\\") + 1);
+}
+
+bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action) {
+    if (!map.hasDocument() || !map.modified()) return true;
+    const std::string question =
+        "Save changes to " + documentName(map) + " before " + std::string(action) + "?";
+    switch (dialogs.ask(QuestionKind::SaveDiscardCancel, question)) {
+        case Answer::Save:
+            return SaveWad(map, dialogs).isDone();
+        case Answer::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace vellumor

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "commands/dialogs.h"
 #include "document/file_result.h"
 #include "editor/map_model.h"
@@ -26,5 +29,13 @@ FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
 // leaves any old file as it was. The dialog starts at the document's file; once written, the
 // document is unmodified and belongs to the new file.
 FileResult SaveWad(MapModel& map, Dialogs& dialogs);
+
+// The document's file name for the user ("Untitled" when it has no file).
+std::string documentName(const MapModel& map);
+
+// Before something discards a modified document: asks "Save changes to NAME before ACTION?".
+// Save runs Save Wad File; true when the caller may go on (nothing to lose, Discard, or a save that
+// was done), false on Cancel or a save cancelled or failed, when nothing may be discarded.
+bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action);
 
 }  // namespace vellumor

@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 namespace vellumor {
 
@@ -15,6 +17,8 @@ std::optional<StartRequest> parseArguments(const QStringList& arguments) {
 
 Application::Application() : m_window(std::make_unique<Form1>(m_state, m_dialogs)) {
     m_dialogs.setParent(m_window.get());
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_window.get(),
+                     [this](QSessionManager& manager) { m_window->commitSession(manager); });
 }
 
 Application::~Application() = default;

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 
 #include "base/rounding.h"
 #include "commands/bitmap_commands.h"
@@ -38,6 +39,12 @@ public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return {Form1::kClientWidth, Form1::kClientHeight}; }
 };
+
+// What the question before discarding a modified document names.
+const char* const kExiting = "exiting";
+const char* const kLoading = "loading another WAD";
+const char* const kExtracting = "extracting image data";
+const char* const kImporting = "importing image data";
 
 const char* const kEditorCannotOpen =
     "There is not enough memory to open the texture editor; the map view shows instead.";
@@ -197,7 +204,15 @@ void Form1::EnableDocumentCommands() {
 
 // ---- Commands ----
 
+// Whether a modified document may be let go before `action`: the user is asked, and may save it.
+bool Form1::mayDiscard(const char* action) {
+    bool goOn = false;
+    command(kNotSaved, [&] { goOn = settleChanges(m_state.map, m_dialogs, action); });
+    return goOn;
+}
+
 void Form1::XTIMAGE_Click() {
+    if (!mayDiscard(kExtracting)) return;
     ResetViews();
     command(kNotExported, [this] {
         const RawExportResult result = RawExport(m_state.map, m_dialogs);
@@ -211,11 +226,13 @@ void Form1::IMIMAGE_Click() {
 }
 
 void Form1::Command1_Click() {
+    if (!mayDiscard(kImporting)) return;
     ResetViews();
     command(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
 }
 
 void Form1::LDWAD_Click() {
+    if (!mayDiscard(kLoading)) return;
     ResetViews();
     repaint();  // the hidden panel leaves the screen before the dialog opens
     command(kNotLoaded, [this] {
@@ -225,6 +242,7 @@ void Form1::LDWAD_Click() {
 }
 
 void Form1::openWad(const std::string& path) {
+    if (!mayDiscard(kLoading)) return;
     ResetViews();
     repaint();  // the hidden panel leaves the screen before a message opens
     command(kNotLoaded, [this, &path] {
@@ -334,13 +352,8 @@ void Form1::showDocumentInTitle() {
     }
     const QString path = QString::fromStdString(map.documentPath());
     setWindowFilePath(path);
-    setWindowTitle(documentName() + "[*] - Vellumor");
+    setWindowTitle(QString::fromStdString(documentName(map)) + "[*] - Vellumor");
     setWindowModified(map.modified());
-}
-
-QString Form1::documentName() const {
-    const std::string& path = m_state.map.documentPath();
-    return path.empty() ? QString("Untitled") : QFileInfo(QString::fromStdString(path)).fileName();
 }
 
 void Form1::SVWAD_Click() {
@@ -348,12 +361,25 @@ void Form1::SVWAD_Click() {
 }
 
 void Form1::EXIT_Click() {
-    endProgram();
+    if (mayDiscard(kExiting)) endProgram();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!mayDiscard(kExiting)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     endProgram();
+}
+
+// The desktop session ends: asked as Exit asks where the session manager lets the program ask.
+void Form1::commitSession(QSessionManager& manager) {
+    if (manager.allowsInteraction()) {
+        const bool goOn = mayDiscard(kExiting);
+        manager.release();
+        if (!goOn) manager.cancel();
+    }
 }
 
 namespace {

@@ -17,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QSessionManager;
 
 namespace vellumor {
 
@@ -50,13 +51,16 @@ public:
     void SVWAD_Click();       // Save Wad File
     void SVBITMAP_Click();    // Save As Bitmap
     void LDBITMAP_Click();    // Load Bitmap
-    void EXIT_Click();        // ends the program at once
+    void EXIT_Click();        // ends the program, once a modified document is saved or let go
     void ED_TEXTURE_Click();  // Edit Textures: opens the editor on texture 0
     void VWbitmap_Click();    // View Bitmap
     void UNDO_Click();        // Undo: takes back the last stroke, Update or Load Bitmap
     void REDO_Click();        // Redo
     void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
     void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
+
+    // The desktop session is ending (logout): a modified document is asked about where allowed.
+    void commitSession(QSessionManager& manager);
 
     // What ending the program does; tests replace it to watch Exit without leaving.
     std::function<void()> endProgram;
@@ -102,7 +106,7 @@ private:
     void showMapView();
     void historyChanged() override;
     void showDocumentInTitle();
-    QString documentName() const;
+    bool mayDiscard(const char* action);
     void openTexture(int texture);
 
     ProgramState& m_state;

@@ -1,7 +1,11 @@
-// Work is never lost: the modified mark and the window title.
+// Work is never lost: the modified mark and the window title, the question before anything
+// discards a modified document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <optional>
 
 #include <QAction>
 #include <QImage>
@@ -166,6 +170,98 @@ TEST_F(Unsaved, ImageDataOfAnotherWadMarksItTheSameFrontDoesNot) {
     ASSERT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(marked());
     EXPECT_EQ(form.windowTitle(), "in.wad[*] - Vellumor");
+}
+
+// Every way a modified document can be discarded, and what each answer does.
+TEST(UnsavedQuestion, CancelKeepsDiscardGoesOnSaveWritesFirstAndAFailedSaveKeeps) {
+    testing::TempDir dir;
+    const Bytes original = testing::wadBytes(fixture());
+    testing::WadFields otherFields = fixture();
+    otherFields.map.assign(otherFields.map.size(), 7);
+    testing::writeFile(dir.file("other.wad"), testing::wadBytes(otherFields));
+    struct Path {
+        const char* name;
+        const char* asked;  // the question's end
+        std::function<void(testing::Program&)> run;
+    };
+    const Path paths[] = {
+        {"Exit", "before exiting?", [](testing::Program& p) { p.form.EXIT_Click(); }},
+        {"closing the window", "before exiting?", [](testing::Program& p) { p.form.close(); }},
+        {"Load Wad File", "before loading another WAD?",
+         [](testing::Program& p) { p.form.LDWAD_Click(); }},
+        {"a dropped WAD", "before loading another WAD?",
+         [&](testing::Program& p) { p.form.openWad(dir.file("other.wad")); }},
+        {"Extract Image Data", "before extracting image data?",
+         [](testing::Program& p) { p.form.XTIMAGE_Click(); }},
+        {"Import Image Data", "before importing image data?",
+         [](testing::Program& p) {
+             p.form.IMIMAGE_Click();
+             p.form.Frame2->Command1->click();
+         }},
+    };
+    struct Reply {
+        const char* name;
+        bool modified;
+        std::optional<Answer> answer;
+        const char* saveTo;  // the save dialog's answer when Save is chosen; "" cancels it
+        bool goesOn;
+        bool saves;
+    };
+    const Reply replies[] = {
+        {"unmodified: no question", false, std::nullopt, nullptr, true, false},
+        {"Cancel", true, Answer::Cancel, nullptr, false, false},
+        {"Discard", true, Answer::Discard, nullptr, true, false},
+        {"Save", true, Answer::Save, "saved.wad", true, true},
+        {"Save, its dialog cancelled", true, Answer::Save, "", false, false},
+        {"Save, failed", true, Answer::Save, "no/folder/saved.wad", false, false},
+    };
+    for (const Path& path : paths) {
+        for (const Reply& reply : replies) {
+            SCOPED_TRACE(std::string(path.name) + ", " + reply.name);
+            testing::Program p;
+            int endings = 0;
+            p.form.endProgram = [&] { ++endings; };
+            ASSERT_TRUE(p.loadWad(dir.file("in.wad"), original));
+            if (reply.modified) {
+                TextureRecord record = p.document().Textures[0];
+                record.XCoord = 3;
+                p.state.map.setRecord(0, record);
+            }
+            const WadDocument before = p.document();
+            std::remove(dir.file("saved.wad").c_str());
+            if (reply.answer) p.dialogs.answers = {*reply.answer};
+            if (reply.saveTo)
+                p.dialogs.paths.push_back(*reply.saveTo ? dir.file(reply.saveTo) : "");
+            p.dialogs.paths.push_back(dir.file("other.wad"));
+            const std::size_t requests = p.dialogs.requests.size();
+            p.dialogs.messages.clear();
+
+            path.run(p);
+
+            ASSERT_EQ(p.dialogs.questions.size(), reply.answer ? 1u : 0u);
+            if (reply.answer) {
+                EXPECT_EQ(p.dialogs.questions[0],
+                          "Save changes to in.wad " + std::string(path.asked));
+            }
+            const bool openAsked = std::any_of(
+                p.dialogs.requests.begin() + std::ptrdiff_t(requests), p.dialogs.requests.end(),
+                [](const FileRequest& r) { return r.mode == DialogMode::Open; });
+            const bool wentOn = endings > 0 || openAsked || p.document() != before;
+            EXPECT_EQ(wentOn, reply.goesOn);
+            if (!reply.goesOn) {
+                EXPECT_EQ(p.document(), before);
+                EXPECT_TRUE(p.state.map.modified());
+            }
+            EXPECT_EQ(testing::fileExists(dir.file("saved.wad")), reply.saves);
+            if (reply.saves) {
+                WadDocument saved;
+                ASSERT_TRUE(
+                    readWadFile(dir.file("saved.wad"), saved, WadReadScope::Whole).isDone());
+                saved.TextureNames = before.TextureNames;
+                EXPECT_EQ(saved, before);
+            }
+        }
+    }
 }
 
 }  // namespace
