@@ -12,7 +12,7 @@ FileRequest wadOpenRequest() {
 }
 
 FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, wadOpenRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
     if (path.empty()) {
         reportOutcome(dialogs, FileResult::nothingChosen(), kNotLoaded);
         return FileResult::nothingChosen();
@@ -30,7 +30,7 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
 }
 
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, wadOpenRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
     if (path.empty()) return FileResult::nothingChosen();
     WadDocument front;
     FileResult result =
@@ -48,6 +48,14 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
                      : orOutOfMemory(path, [&] { return writeWadFile(path, map.document()); });
     if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
     return result;
+}
+
+FileRequest inDocumentFolder(const MapModel& map, FileRequest request) {
+    const std::string& path = map.documentPath();
+    const std::size_t separator = path.find_last_of("/\\");
+    if (request.suggestedPath.empty() && separator != std::string::npos)
+        request.suggestedPath = path.substr(0, separator + 1);
+    return request;
 }
 
 std::string documentName(const MapModel& map) {

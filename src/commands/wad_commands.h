@@ -30,6 +30,10 @@ FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
 // document is unmodified and belongs to the new file.
 FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
+// `request` starting in the folder of the document's file, when it has one and the request names
+// no place of its own.
+FileRequest inDocumentFolder(const MapModel& map, FileRequest request);
+
 // The document's file name for the user ("Untitled" when it has no file).
 std::string documentName(const MapModel& map);
 

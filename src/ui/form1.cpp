@@ -46,6 +46,8 @@ const char* const kLoading = "loading another WAD";
 const char* const kExtracting = "extracting image data";
 const char* const kImporting = "importing image data";
 
+const char* const kStartHint = "Open a WAD with File > Load Wad File (Ctrl+O) or drop one here.";
+
 const char* const kEditorCannotOpen =
     "There is not enough memory to open the texture editor; the map view shows instead.";
 
@@ -79,6 +81,10 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     Frame4 = new EditorPanel(client, m_state.editor, m_state.map, m_notices);
     Frame1 = new ExportPanel(client);
     Frame2 = new ImportPanel(client);
+    m_startHint = new QLabel(kStartHint, client);
+    m_startHint->setObjectName("StartHint");
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setGeometry(0, kClientHeight / 2 - 10, kClientWidth, 20);
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
@@ -90,7 +96,8 @@ Form1::~Form1() {
 }
 
 void Form1::buildMenus() {
-    // Captions carry no '&', so no mnemonic; only Undo and Redo have shortcuts; NoRole keeps
+    // Captions carry no '&', so no mnemonic; the standard keys for open, save, quit, undo and redo
+    // are the only shortcuts; NoRole keeps
     // every item where it is (platforms with an application menu would otherwise move "Exit").
     auto item = [](QMenu* menu, const char* caption) {
         QAction* action = menu->addAction(caption);
@@ -108,6 +115,12 @@ void Form1::buildMenus() {
     LDBITMAP = item(FILEMENU, "Load Bitmap");
     FILEMENU->addSeparator();  // SEP2
     EXIT = item(FILEMENU, "Exit");
+    LDWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Open));
+    SVWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
+    // Platforms without a standard quit key (Windows closes with Alt+F4) get Ctrl+Q.
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    EXIT->setShortcuts(quit);
     EDITMENU = menuBar()->addMenu("Edit");
     ED_TEXTURE = item(EDITMENU, "Edit Textures");
     VWbitmap = item(EDITMENU, "View Bitmap");
@@ -193,6 +206,14 @@ void Form1::ResetViews() {
     EDITMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
     SVWAD->setEnabled(false);
+    showStartHint();
+}
+
+// The one line on how to start, while nothing is loaded and no panel shows.
+void Form1::showStartHint() {
+    bool panel = false;
+    for (QGroupBox* frame : panels()) panel = panel || !frame->isHidden();
+    m_startHint->setVisible(!m_state.map.hasDocument() && !panel);
 }
 
 void Form1::EnableDocumentCommands() {
@@ -213,41 +234,76 @@ bool Form1::mayDiscard(const char* action) {
 
 void Form1::XTIMAGE_Click() {
     if (!mayDiscard(kExtracting)) return;
-    ResetViews();
-    command(kNotExported, [this] {
+    replacingCommand(kNotExported, [this] {
         const RawExportResult result = RawExport(m_state.map, m_dialogs);
         if (result.file.isDone()) Frame1->showExport(result.file.path, result.rows);
     });
 }
 
+// The import panel stands beside the document: View Bitmap and Save Wad File still reach it.
 void Form1::IMIMAGE_Click() {
+    const bool document = views().documentCommands;
     ResetViews();
     Frame2->show();
+    showStartHint();
+    if (document) EnableDocumentCommands();
 }
 
 void Form1::Command1_Click() {
     if (!mayDiscard(kImporting)) return;
-    ResetViews();
-    command(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
+    replacingCommand(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
 }
 
 void Form1::LDWAD_Click() {
     if (!mayDiscard(kLoading)) return;
-    ResetViews();
-    repaint();  // the hidden panel leaves the screen before the dialog opens
-    command(kNotLoaded, [this] {
-        // Nothing chosen, a damaged file, no map image or no memory: the commands stay off.
+    replacingCommand(kNotLoaded, [this] {
+        // Nothing chosen, a damaged file, no map image or no memory: the document stays.
         if (LoadWad(m_state.map, m_dialogs).isDone()) showMapView();
     });
 }
 
 void Form1::openWad(const std::string& path) {
     if (!mayDiscard(kLoading)) return;
-    ResetViews();
-    repaint();  // the hidden panel leaves the screen before a message opens
-    command(kNotLoaded, [this, &path] {
+    replacingCommand(kNotLoaded, [this, &path] {
         if (LoadWad(m_state.map, m_dialogs, path).isDone()) showMapView();
     });
+}
+
+Form1::Views Form1::views() const {
+    Views shown;
+    for (QGroupBox* panel : panels()) {
+        if (!panel->isHidden()) shown.panel = panel;
+    }
+    shown.documentCommands = SVWAD->isEnabled();
+    return shown;
+}
+
+void Form1::restoreViews(const Views& views) {
+    ResetViews();
+    if (views.panel) views.panel->show();
+    if (views.documentCommands) EnableDocumentCommands();
+    if (views.panel == Frame4) {
+        EXTEXTURE->setEnabled(true);
+        IMTEXTURE->setEnabled(true);
+    }
+}
+
+// A command that may replace the document: the panels hide while it runs (a hidden panel does
+// not follow a map that is replaced), and when it ends without replacing the document the window
+// is as it was, so the loaded document and its edits stay reachable.
+template <typename Command>
+void Form1::replacingCommand(const char* headline, Command&& body) {
+    const Views before = views();
+    ResetViews();
+    repaint();  // the hidden panel leaves the screen before a dialog opens
+    const int replacements = m_replacements;
+    command(headline, body);
+    if (m_replacements == replacements) {
+        restoreViews(before);
+    } else if (m_state.map.hasDocument()) {
+        EnableDocumentCommands();
+    }
+    showStartHint();
 }
 
 // The map view for the document; when memory for the view runs out, no panel shows.
@@ -335,10 +391,15 @@ void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), cons
     });
 }
 
+void Form1::mapReplaced() {
+    ++m_replacements;
+}
+
 void Form1::historyChanged() {
     UNDO->setEnabled(m_state.map.canUndo());
     REDO->setEnabled(m_state.map.canRedo());
     showDocumentInTitle();
+    showStartHint();
 }
 
 // "Vellumor" while nothing is loaded, else the file's name with the platform's modified mark.

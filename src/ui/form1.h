@@ -16,6 +16,7 @@
 #include "ui/toolkit/dialogs.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSessionManager;
 
@@ -104,17 +105,30 @@ private:
     void applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline);
     void centreOnScreen();
     void showMapView();
+    // What shows: the panel, and whether the document commands are on.
+    struct Views {
+        QGroupBox* panel = nullptr;
+        bool documentCommands = false;
+    };
+    Views views() const;
+    void restoreViews(const Views& views);
+    template <typename Command>
+    void replacingCommand(const char* headline, Command&& body);
+    void mapReplaced() override;
     void historyChanged() override;
     void showDocumentInTitle();
     bool mayDiscard(const char* action);
+    void showStartHint();
     void openTexture(int texture);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
-    Notices m_notices;  // what the views post while they follow a change
+    Notices m_notices;    // what the views post while they follow a change
+    QLabel* m_startHint;  // how to start, while nothing is loaded
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.
     bool m_centreOnFrame = false;
+    int m_replacements = 0;  // maps replaced so far: whether a command replaced the document
 };
 
 }  // namespace vellumor

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -170,6 +172,150 @@ TEST_F(Unsaved, ImageDataOfAnotherWadMarksItTheSameFrontDoesNot) {
     ASSERT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(marked());
     EXPECT_EQ(form.windowTitle(), "in.wad[*] - Vellumor");
+}
+
+TEST_F(Unsaved, ACommandThatReplacesNothingGoesBackToThePanelBeforeIt) {
+    testing::writeFile(dir.file("damaged.wad"), {1, 2, 3});
+    struct Case {
+        const char* name;
+        bool editor;  // the editor shows before, else the map view
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a cancelled Load Wad File", false, [&] { form.LDWAD_Click(); }},
+        {"a failed Load Wad File", true,
+         [&] {
+             dialogs.paths = {dir.file("damaged.wad")};
+             form.LDWAD_Click();
+         }},
+        {"a damaged WAD dropped", true, [&] { form.openWad(dir.file("damaged.wad")); }},
+        {"a cancelled Extract Image Data", true, [&] { form.XTIMAGE_Click(); }},
+        {"a failed Extract Image Data", false,
+         [&] {
+             dialogs.paths = {dir.file("damaged.wad")};
+             form.XTIMAGE_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.editor) {
+            form.ED_TEXTURE_Click();
+        } else {
+            form.VWbitmap_Click();
+        }
+        TextureRecord record = document().Textures[0];
+        ++record.XCoord;
+        state.map.setRecord(0, record);
+        QGroupBox* const shown = c.editor ? static_cast<QGroupBox*>(form.Frame4) : form.Frame3;
+        dialogs.messages.clear();
+        c.run();
+        EXPECT_FALSE(shown->isHidden());
+        EXPECT_EQ(testing::documentCommands(form), testing::DocumentCommands::AllOn);
+        EXPECT_EQ(form.EXTEXTURE->isEnabled(), c.editor);
+        EXPECT_TRUE(marked());
+        EXPECT_EQ(document().Textures[0], record);
+    }
+}
+
+TEST_F(Unsaved, TheImportPanelLeavesTheDocumentReachable) {
+    form.ED_TEXTURE_Click();
+    form.IMIMAGE_Click();
+    EXPECT_FALSE(form.Frame2->isHidden());
+    EXPECT_EQ(testing::documentCommands(form), testing::DocumentCommands::AllOn);
+    EXPECT_FALSE(form.EXTEXTURE->isEnabled());
+    // Continue, then the file dialog cancelled: the import panel again.
+    form.Frame2->Command1->click();
+    EXPECT_FALSE(form.Frame2->isHidden());
+    EXPECT_EQ(testing::documentCommands(form), testing::DocumentCommands::AllOn);
+    form.VWbitmap_Click();
+    EXPECT_FALSE(form.Frame3->isHidden());
+
+    // With nothing loaded, the panel shows alone.
+    testing::Program fresh;
+    fresh.form.IMIMAGE_Click();
+    EXPECT_FALSE(fresh.form.Frame2->isHidden());
+    EXPECT_EQ(testing::documentCommands(fresh.form), testing::DocumentCommands::AllOff);
+}
+
+TEST_F(Unsaved, ABitmapTooShortForTheTexturesAsksFirst) {
+    struct Case {
+        int rows;
+        const char* question;  // nullptr: none
+        Answer answer;
+        bool loads;
+    };
+    const Case cases[] = {
+        {300, nullptr, Answer::No, true},
+        {96, nullptr, Answer::No, true},
+        {50,
+         "The bitmap has 50 rows; 1 textures use rows up to 96 and would lie off the map. Load it "
+         "anyway?",
+         Answer::No, false},
+        {10,
+         "The bitmap has 10 rows; 2 textures use rows up to 96 and would lie off the map. Load it "
+         "anyway?",
+         Answer::Yes, true},
+    };
+    form.VWbitmap_Click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::string bitmap = dir.file("short.bmp");
+        testing::writeFile(bitmap, testing::bmpBytes(testing::plain24(256, c.rows)));
+        dialogs.questions.clear();
+        dialogs.answers = {c.answer};
+        dialogs.paths = {bitmap};
+        form.LDBITMAP_Click();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.questions,
+                  c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{});
+        EXPECT_EQ(document().TextureMap.rows(), c.loads ? c.rows : 256);
+        EXPECT_EQ(form.Frame3->Label24->text().toStdString(),
+                  std::to_string(c.loads ? c.rows : 256));
+        EXPECT_EQ(marked(), c.loads);
+        if (c.loads) form.UNDO->trigger();
+    }
+}
+
+TEST_F(Unsaved, OpenSaveAndExitHaveTheStandardKeysAndNothingElseGainsOne) {
+    EXPECT_TRUE(form.LDWAD->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_O)));
+    EXPECT_TRUE(form.SVWAD->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    EXPECT_TRUE(form.EXIT->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    for (QAction* none : {form.XTIMAGE, form.IMIMAGE, form.SVBITMAP, form.LDBITMAP, form.ED_TEXTURE,
+                          form.VWbitmap, form.EXTEXTURE, form.IMTEXTURE})
+        EXPECT_TRUE(none->shortcuts().isEmpty()) << none->text().toStdString();
+}
+
+TEST_F(Unsaved, FileDialogsStartAtTheLoadedWad) {
+    testing::Program fresh;
+    fresh.form.LDWAD_Click();
+    EXPECT_EQ(fresh.dialogs.requests.back().suggestedPath, "") << "the folder last used";
+
+    const std::string folder = dir.file("in.wad").substr(0, dir.file("in.wad").rfind('/') + 1);
+    form.ED_TEXTURE_Click();
+    for (QAction* open :
+         {form.LDWAD, form.LDBITMAP, form.SVBITMAP, form.XTIMAGE, form.EXTEXTURE, form.IMTEXTURE}) {
+        open->trigger();
+        EXPECT_EQ(dialogs.requests.back().suggestedPath, folder) << open->text().toStdString();
+        form.ED_TEXTURE_Click();
+    }
+    form.SVWAD->trigger();
+    EXPECT_EQ(dialogs.requests.back().suggestedPath, dir.file("in.wad"));
+}
+
+TEST_F(Unsaved, TheWindowSaysHowToStartWhileNothingIsLoaded) {
+    testing::Program fresh;
+    auto* hint = fresh.form.findChild<QLabel*>("StartHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "Open a WAD with File > Load Wad File (Ctrl+O) or drop one here.");
+    EXPECT_FALSE(hint->isHidden());
+    fresh.form.LDWAD_Click();  // cancelled: the empty window again
+    EXPECT_FALSE(hint->isHidden());
+    fresh.form.IMIMAGE_Click();  // a panel covers the client area
+    EXPECT_TRUE(hint->isHidden());
+    fresh.form.Frame2->Command1->click();  // cancelled: back to the panel
+    EXPECT_TRUE(hint->isHidden());
+    EXPECT_TRUE(fresh.loadWad(dir.file("in.wad")));
+    EXPECT_TRUE(hint->isHidden());
 }
 
 // Every way a modified document can be discarded, and what each answer does.

@@ -1,12 +1,17 @@
 #include "ui/toolkit/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace vellumor {
 
 namespace {
+
+const char* const kLastFolder = "dialogs/lastFolder";
 
 // "Tombraider Wad|*.wad" becomes "Tombraider Wad (*.wad)"; further description and pattern
 // pairs become further filters.
@@ -42,10 +47,24 @@ std::string QtDialogs::chooseFile(const FileRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    dialog.selectFile(QString());
+    // The place the command names, else the folder last used (in any run), else home: never the
+    // program's own folder.
+    QSettings settings("Vellumor", "Vellumor");
+    const QFileInfo suggested(QString::fromStdString(request.suggestedPath));
+    QString folder = settings.value(kLastFolder).toString();
+    QString name;
+    if (!request.suggestedPath.empty()) {
+        folder = suggested.isDir() ? suggested.absoluteFilePath() : suggested.absolutePath();
+        if (!suggested.isDir() && request.mode == DialogMode::Save) name = suggested.fileName();
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    dialog.setDirectory(folder);
+    dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? std::string() : files.first().toStdString();
+    if (files.isEmpty()) return {};
+    settings.setValue(kLastFolder, QFileInfo(files.first()).absolutePath());
+    return files.first().toStdString();
 }
 
 void QtDialogs::showMessage(const std::string& text) {
