@@ -58,8 +58,7 @@ FileRequest inDocumentFolder(const MapModel& map, FileRequest request) {
     return request;
 }
 
-std::string documentName(const MapModel& map) {
-    const std::string& path = map.documentPath();
+std::string documentName(const std::string& path) {
     // The text after the last separator: the path's bytes stay UTF-8 on every platform.
     return path.empty() ? std::string("Untitled") : path.substr(path.find_last_of("/\\") + 1);
 }

@@ -34,8 +34,11 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 // no place of its own.
 FileRequest inDocumentFolder(const MapModel& map, FileRequest request);
 
-// The document's file name for the user ("Untitled" when it has no file).
-std::string documentName(const MapModel& map);
+// A document's file name for the user: the name in `path`, "Untitled" when it has no file.
+std::string documentName(const std::string& path);
+inline std::string documentName(const MapModel& map) {
+    return documentName(map.documentPath());
+}
 
 // Before something discards a modified document: asks "Save changes to NAME before ACTION?".
 // Save runs Save Wad File; true when the caller may go on (nothing to lose, Discard, or a save that

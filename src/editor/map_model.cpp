@@ -302,6 +302,11 @@ void MapModel::keep(Step& step, void (History::*where)(Step)) {
     }
 }
 
+void MapModel::markModified() {
+    m_history.forgetClean();
+    notifyHistory();
+}
+
 void MapModel::documentSaved(std::string path) {
     closeStrokeStep();
     m_path = std::move(path);

@@ -112,6 +112,8 @@ public:
     bool modified() const { return stepPending() || !m_history.isClean(); }
     // The document was written whole to `path`: it is unmodified from here on.
     void documentSaved(std::string path);
+    // The document holds changes that are in no file (a recovered copy).
+    void markModified();
 
     // The textures whose rectangles hold map pixel (x, y), lowest number first.
     std::vector<int> texturesAt(int x, int y) const;

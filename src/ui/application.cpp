@@ -26,6 +26,11 @@ Application::~Application() = default;
 void Application::start(const StartRequest& request) {
     m_window->Form_Load();
     m_window->show();
+    if (!request.wad) {
+        // Changes a run before did not save, offered once the window is up.
+        QMetaObject::invokeMethod(
+            m_window.get(), [this] { m_window->offerRecovery(); }, Qt::QueuedConnection);
+    }
     if (request.wad) {
         // From the event loop, so a message about the file opens over the shown window.
         QMetaObject::invokeMethod(

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "commands/raw_commands.h"
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
+#include "document/wad_file.h"
 #include "ui/artwork.h"
 #include "ui/toolkit/controls.h"
 
@@ -258,14 +260,19 @@ void Form1::LDWAD_Click() {
     if (!mayDiscard(kLoading)) return;
     replacingCommand(kNotLoaded, [this] {
         // Nothing chosen, a damaged file, no map image or no memory: the document stays.
-        if (LoadWad(m_state.map, m_dialogs).isDone()) showMapView();
+        const FileResult loaded = LoadWad(m_state.map, m_dialogs);
+        if (!loaded.isDone()) return;
+        showMapView();
+        offerRecovery(loaded.path);
     });
 }
 
 void Form1::openWad(const std::string& path) {
     if (!mayDiscard(kLoading)) return;
     replacingCommand(kNotLoaded, [this, &path] {
-        if (LoadWad(m_state.map, m_dialogs, path).isDone()) showMapView();
+        if (!LoadWad(m_state.map, m_dialogs, path).isDone()) return;
+        showMapView();
+        offerRecovery(path);
     });
 }
 
@@ -400,6 +407,7 @@ void Form1::historyChanged() {
     REDO->setEnabled(m_state.map.canRedo());
     showDocumentInTitle();
     showStartHint();
+    m_autosave.changed();
 }
 
 // "Vellumor" while nothing is loaded, else the file's name with the platform's modified mark.
@@ -422,7 +430,9 @@ void Form1::SVWAD_Click() {
 }
 
 void Form1::EXIT_Click() {
-    if (mayDiscard(kExiting)) endProgram();
+    if (!mayDiscard(kExiting)) return;
+    m_autosave.discard();
+    endProgram();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -430,6 +440,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    m_autosave.discard();
     event->accept();
     endProgram();
 }
@@ -440,7 +451,48 @@ void Form1::commitSession(QSessionManager& manager) {
         const bool goOn = mayDiscard(kExiting);
         manager.release();
         if (!goOn) manager.cancel();
+        return;
     }
+    // No question allowed: the changes are kept in a recovery copy.
+    m_autosave.saveNow();
+    m_autosave.finishWrite();
+}
+
+bool Form1::offerRecovery(const std::optional<std::string>& original) {
+    const RecoveryStore& store = m_autosave.store();
+    std::vector<RecoveryStore::Copy> copies;
+    if (!original) {
+        copies = store.offered();
+    } else if (std::optional<RecoveryStore::Copy> copy = store.offeredFor(*original)) {
+        copies.push_back(std::move(*copy));
+    }
+    for (const RecoveryStore::Copy& copy : copies) {
+        const Answer answer =
+            m_dialogs.ask(QuestionKind::RecoverDiscard, "Recover unsaved changes to " +
+                                                            documentName(copy.original) + " from " +
+                                                            copy.time + "?");
+        if (answer == Answer::Discard) {
+            QFile::remove(QString::fromStdString(copy.path));
+            QFile::remove(QString::fromStdString(copy.path + ".note"));
+            continue;
+        }
+        if (answer != Answer::Recover) continue;
+        // A damaged copy is refused as any damaged WAD is, and kept for the user to look at.
+        WadDocument recovered;
+        const FileResult read = orOutOfMemory(
+            copy.path, [&] { return readWadFile(copy.path, recovered, WadReadScope::Whole); });
+        if (!reportOutcome(m_dialogs, read, kNotLoaded)) continue;
+        const FileResult made = withMapImage(m_dialogs, kNotLoaded, copy.path, read, [&] {
+            m_state.map.replaceDocument(std::move(recovered), copy.original);
+        });
+        if (!made.isDone()) continue;
+        m_autosave.adopt(copy.path);
+        m_state.map.markModified();
+        ResetViews();
+        showMapView();
+        return true;
+    }
+    return false;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "document/file_result.h"
+#include "ui/autosave.h"
 #include "ui/editor_panel.h"
 #include "ui/map_panel.h"
 #include "ui/notices.h"
@@ -59,6 +60,11 @@ public:
     void REDO_Click();        // Redo
     void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
     void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
+
+    // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
+    // loads one as the document, modified. Returns whether one was recovered.
+    bool offerRecovery(const std::optional<std::string>& original = std::nullopt);
+    Autosave& autosave() { return m_autosave; }
 
     // The desktop session is ending (logout): a modified document is asked about where allowed.
     void commitSession(QSessionManager& manager);
@@ -125,6 +131,7 @@ private:
     Dialogs& m_dialogs;
     Notices m_notices;    // what the views post while they follow a change
     QLabel* m_startHint;  // how to start, while nothing is loaded
+    Autosave m_autosave{m_state.map, m_dialogs, defaultRecoveryFolder()};
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.
     bool m_centreOnFrame = false;

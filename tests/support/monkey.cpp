@@ -541,6 +541,8 @@ std::optional<Answer> answerNamed(const std::string& name) {
 
 Monkey::Monkey(std::uint64_t seed) : m_program(std::make_unique<Program>()), m_random(seed) {
     m_program->form.endProgram = [] {};  // Exit is one more event; the run goes on
+    // Autosave soon after each change, so its writes run beside the events.
+    m_program->form.autosave().setDelay(20);
     m_program->form.show();
 }
 

@@ -10,7 +10,8 @@ namespace vellumor::testing {
 
 // Stands in for the file dialog, message box and questions: answers with the next scripted path
 // (empty when the script has run out, as a cancelled dialog does) and the next scripted answer
-// (when none is left: Discard, or Yes, which go on as a program that never asked did), and
+// (when none is left: Discard, or Yes, which go on as a program that never asked did, and for a
+// recovery neither), and
 // records what was asked and shown.
 class ScriptedDialogs final : public Dialogs {
 public:
@@ -30,7 +31,11 @@ public:
     void showMessage(const std::string& text) override { messages.push_back(text); }
     Answer ask(QuestionKind kind, const std::string& text) override {
         questions.push_back(text);
-        if (answers.empty()) return kind == QuestionKind::YesNo ? Answer::Yes : Answer::Discard;
+        if (answers.empty()) {
+            return kind == QuestionKind::YesNo            ? Answer::Yes
+                   : kind == QuestionKind::RecoverDiscard ? Answer::Cancel
+                                                          : Answer::Discard;
+        }
         const Answer answer = answers.front();
         answers.pop_front();
         return answer;

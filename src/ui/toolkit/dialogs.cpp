@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -80,10 +81,18 @@ Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
-    } else {
+    } else if (kind == QuestionKind::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else {
+        QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QMessageBox::Discard);
+        box.setDefaultButton(recover);
+        box.exec();
+        return box.clickedButton() == recover   ? Answer::Recover
+               : box.clickedButton() == discard ? Answer::Discard
+                                                : Answer::Cancel;
     }
     switch (box.exec()) {
         case QMessageBox::Save:
