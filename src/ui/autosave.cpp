@@ -1,5 +1,7 @@
 #include "ui/autosave.h"
 
+#include "commands/messages.h"
+
 #include <utility>
 
 #include <QFile>
@@ -62,7 +64,9 @@ void Autosave::saveNow() {
     m_snapshot = std::make_unique<WadDocument>(saveSnapshot(m_map.document()));
     m_writing = m_map.documentPath();
     m_thread = std::thread([this, &snapshot = *m_snapshot, store = m_store, original = m_writing] {
-        m_result = store.write(original, snapshot, VELLUMOR_VERSION);
+        // Nothing may leave the thread: memory that runs out is a failed write like any other.
+        m_result = orOutOfMemory(store.folder(),
+                                 [&] { return store.write(original, snapshot, VELLUMOR_VERSION); });
         QMetaObject::invokeMethod(
             this, [this] { written(); }, Qt::QueuedConnection);
     });

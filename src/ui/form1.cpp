@@ -99,8 +99,8 @@ Form1::~Form1() {
 
 void Form1::buildMenus() {
     // Captions carry no '&', so no mnemonic; the standard keys for open, save, quit, undo and redo
-    // are the only shortcuts; NoRole keeps
-    // every item where it is (platforms with an application menu would otherwise move "Exit").
+    // are the only shortcuts; NoRole keeps every item where it is (platforms with an application
+    // menu would otherwise move "Exit").
     auto item = [](QMenu* menu, const char* caption) {
         QAction* action = menu->addAction(caption);
         action->setMenuRole(QAction::NoRole);
@@ -459,6 +459,7 @@ void Form1::commitSession(QSessionManager& manager) {
 }
 
 bool Form1::offerRecovery(const std::optional<std::string>& original) {
+    const Notices::Handling handling(m_notices);  // at start it runs outside any command
     const RecoveryStore& store = m_autosave.store();
     std::vector<RecoveryStore::Copy> copies;
     if (!original) {
