@@ -26,10 +26,10 @@ protected:
         // A 64 x 64 texture at (16, 16); zoom 5 puts texel edges on half device pixels at 1.5.
         // Textures 1 and 2 lie one column right of and one row below texture 0, so that its edges
         // and theirs fall on both kinds of column and row, even and odd.
-        ASSERT_TRUE(
-            loadWad(dir.file("coded.wad"), testing::codedWad(300, {{16, 16, 0, 255, 63, 255, 63},
-                                                                   {81, 16, 0, 255, 31, 255, 63},
-                                                                   {16, 81, 0, 255, 63, 255, 8}})));
+        ASSERT_TRUE(loadWad(dir.file("coded.wad"),
+                            testing::codedWad(300, {{16, 16, 0, 255, 63, 255, 63},
+                                                    {81, 16, 0, 255, 31, 255, 63},
+                                                    {16, 81, 0, 255, 63, 255, 8}})));
         form.ED_TEXTURE_Click();
         controls.Picture6->onMouseDown(1, 0, 0);
         ASSERT_EQ(state.editor.Zoom(), 5);
@@ -119,8 +119,8 @@ TEST_F(ScaledScreen, DoubleClickAndTooltipNameTheSameTextureAtAnEdge) {
     };
     int seen[4] = {0, 0, 0, 0};
     auto check = [&](int x, int y) {
-        SCOPED_TRACE(::testing::Message()
-                     << "device pixel " << x << "," << y << " at scale " << scale);
+        SCOPED_TRACE(::testing::Message() << "device pixel " << x << "," << y << " at scale "
+                                          << scale);
         const QPointF window(x / scale, y / scale);
         const QPointF local = window - QPointF(view->mapTo(&form, QPoint(0, 0)));
         QMouseEvent move(QEvent::MouseMove, local, window, form.mapToGlobal(window), Qt::NoButton,
@@ -132,8 +132,8 @@ TEST_F(ScaledScreen, DoubleClickAndTooltipNameTheSameTextureAtAnEdge) {
             if (tip.endsWith(QString("texture %1").arg(t))) texture = t;
         }
         ASSERT_TRUE(texture >= 0 || tip.endsWith("no texture")) << tip.toStdString();
-        EXPECT_EQ(texture,
-                  textureAt(pixelUnder(x, origin.x(), scale), pixelUnder(y, origin.y(), scale)))
+        EXPECT_EQ(texture, textureAt(pixelUnder(x, origin.x(), scale),
+                                     pixelUnder(y, origin.y(), scale)))
             << tip.toStdString();
         QMouseEvent twice(QEvent::MouseButtonDblClick, local, window, form.mapToGlobal(window),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
