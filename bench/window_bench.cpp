@@ -50,6 +50,33 @@ void BM_BuildMapImage(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMapImage)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What one autosave costs the window's thread: the snapshot of what a save would write and the
+// start of its write, which runs on another thread (waited for outside the timing).
+void BM_AutosaveSnapshot(benchmark::State& state) {
+    LoadedWindow window(int(state.range(0)));
+    window.state.map.markModified();
+    const WadDocument& document = window.document();
+    const std::size_t bytes = 12 + document.Textures.size() * sizeof(TextureRecord) +
+                              document.TextureMap.byteCount() + document.WadTail.size();
+    const double baseline = memcpySeconds(bytes);
+    Autosave& autosave = window.form.autosave();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        autosave.saveNow();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        autosave.finishWrite();
+        state.ResumeTiming();
+    }
+    state.counters["x_memcpy"] = total / double(state.iterations()) / baseline;
+}
+BENCHMARK(BM_AutosaveSnapshot)
+    ->Arg(128)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_MapScroll(benchmark::State& state) {
     LoadedWindow window(int(state.range(0)));
     toolkit::ScrollBar& bar = *window.form.Frame3->VScroll1;

@@ -1,33 +1,65 @@
 #include "commands/bitmap_commands.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "commands/messages.h"
+#include "commands/wad_commands.h"
+#include "editor/texture_geometry.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/texture_image.h"
 
 namespace vellumor {
 
 FileRequest bitmapOpenRequest() {
-    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp|PNG Image|*.png", DialogMode::Open};
+    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp|PNG Image|*.png", DialogMode::Open, {}};
 }
 
 FileRequest bitmapSaveRequest() {
-    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp|PNG Image|*.png", DialogMode::Save};
+    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp|PNG Image|*.png", DialogMode::Save, {}};
 }
 
+namespace {
+
+// Whether a map of `rows` rows may replace the document's: when textures that lie on the map now
+// would lie off it, the user is asked first.
+bool shortMapAccepted(const MapModel& map, Dialogs& dialogs, int rows) {
+    const std::int64_t now = map.document().TextureMap.rows();
+    int cut = 0;
+    std::int64_t usedRows = 0;
+    for (const TextureRecord& record : map.document().Textures) {
+        const TextureRect rect = ComputeTextureRect(record);
+        const std::int64_t bottom = std::int64_t(rect.TexTop) + rect.TexHeight;
+        if (bottom > rows && bottom <= now) {
+            ++cut;
+            usedRows = std::max(usedRows, bottom);
+        }
+    }
+    if (cut == 0) return true;
+    const std::string question = "The bitmap has " + std::to_string(rows) + " rows; " +
+                                 std::to_string(cut) + " textures use rows up to " +
+                                 std::to_string(usedRows) +
+                                 " and would lie off the map. Load it anyway?";
+    return dialogs.ask(QuestionKind::YesNo, question) == Answer::Yes;
+}
+
+}  // namespace
+
 FileResult LoadBitmap(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, bitmapOpenRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, bitmapOpenRequest()));
     if (path.empty()) return FileResult::nothingChosen();
     TextureMap read;
     FileResult result = orOutOfMemory(path, [&] { return readMapBitmap(path, read); });
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
+    if (!shortMapAccepted(map, dialogs, read.rows())) return FileResult::nothingChosen();
     return withMapImage(dialogs, kNotLoaded, path, result,
                         [&] { map.replaceMap(std::move(read)); });
 }
 
 FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, bitmapSaveRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, bitmapSaveRequest()));
     FileResult result = FileResult::nothingChosen();
     if (!path.empty()) {
         const Bitmap* surface = map.surfacePixels();

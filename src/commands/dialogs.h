@@ -15,7 +15,15 @@ struct FileRequest {
     std::string defaultExtension;  // without the dot
     std::string filter;
     DialogMode mode = DialogMode::Open;
+    // Where the dialog starts: a file to name, or a folder; empty: the folder last used.
+    std::string suggestedPath;
 };
+
+// A question and the answers it offers. SaveDiscardCancel: Save is the default, Escape cancels.
+// YesNo: No is the default and Escape's answer. RecoverDiscard: Recover is the default, Escape
+// answers Cancel (neither, for now).
+enum class QuestionKind { SaveDiscardCancel, YesNo, RecoverDiscard };
+enum class Answer { Save, Discard, Cancel, Yes, No, Recover };
 
 // The program's modal dialogs, the one seam between the commands and the user: the window gives
 // the platform's own, tests a scripted stand-in.
@@ -26,6 +34,8 @@ public:
     virtual std::string chooseFile(const FileRequest& request) = 0;
     // A modal box with the text, one OK button and the title "Vellumor".
     virtual void showMessage(const std::string& text) = 0;
+    // A modal question with the title "Vellumor"; the answer chosen.
+    virtual Answer ask(QuestionKind kind, const std::string& text) = 0;
 };
 
 // Asks for a file; an empty result means nothing was chosen.

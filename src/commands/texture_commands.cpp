@@ -3,20 +3,21 @@
 #include <vector>
 
 #include "commands/messages.h"
+#include "commands/wad_commands.h"
 #include "imaging/texture_image.h"
 
 namespace vellumor {
 
 FileRequest textureExportRequest() {
-    return {"Export Texture", "png", "PNG Image|*.png|Windows Bitmap|*.bmp", DialogMode::Save};
+    return {"Export Texture", "png", "PNG Image|*.png|Windows Bitmap|*.bmp", DialogMode::Save, {}};
 }
 
 FileRequest textureImportRequest() {
-    return {"Import Texture", "png", "Images|" + readableImagePatterns(), DialogMode::Open};
+    return {"Import Texture", "png", "Images|" + readableImagePatterns(), DialogMode::Open, {}};
 }
 
 FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, textureExportRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, textureExportRequest()));
     if (path.empty()) return FileResult::nothingChosen();
     const TextureRect& rect = editor.TextureRect();
     const TextureMap& pixels = map.document().TextureMap;
@@ -34,7 +35,7 @@ FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialo
 }
 
 FileResult ImportTexture(MapModel& map, const TextureEditor& editor, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, textureImportRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, textureImportRequest()));
     if (path.empty()) return FileResult::nothingChosen();
     const TextureRect& rect = editor.TextureRect();
     std::vector<RgbTriple> pixels;

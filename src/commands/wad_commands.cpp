@@ -8,11 +8,11 @@
 namespace vellumor {
 
 FileRequest wadOpenRequest() {
-    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open};
+    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open, {}};
 }
 
 FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, wadOpenRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
     if (path.empty()) {
         reportOutcome(dialogs, FileResult::nothingChosen(), kNotLoaded);
         return FileResult::nothingChosen();
@@ -26,11 +26,11 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
         orOutOfMemory(path, [&] { return readWadFile(path, loaded, WadReadScope::Whole); });
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
     return withMapImage(dialogs, kNotLoaded, path, result,
-                        [&] { map.replaceDocument(std::move(loaded)); });
+                        [&] { map.replaceDocument(std::move(loaded), path); });
 }
 
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, wadOpenRequest());
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
     if (path.empty()) return FileResult::nothingChosen();
     WadDocument front;
     FileResult result =
@@ -39,14 +39,42 @@ FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
     return result;
 }
 
-FileResult SaveWad(const MapModel& map, Dialogs& dialogs) {
-    const std::string path =
-        ChooseFile(dialogs, {"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save});
+FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
+    FileRequest request{"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save, {}};
+    request.suggestedPath = map.documentPath();
+    const std::string path = ChooseFile(dialogs, request);
     const FileResult result =
         path.empty() ? FileResult::nothingChosen()
                      : orOutOfMemory(path, [&] { return writeWadFile(path, map.document()); });
-    reportOutcome(dialogs, result, kNotSaved);
+    if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
     return result;
+}
+
+FileRequest inDocumentFolder(const MapModel& map, FileRequest request) {
+    const std::string& path = map.documentPath();
+    const std::size_t separator = path.find_last_of("/\\");
+    if (request.suggestedPath.empty() && separator != std::string::npos)
+        request.suggestedPath = path.substr(0, separator + 1);
+    return request;
+}
+
+std::string documentName(const std::string& path) {
+    // The text after the last separator: the path's bytes stay UTF-8 on every platform.
+    return path.empty() ? std::string("Untitled") : path.substr(path.find_last_of("/\\") + 1);
+}
+
+bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action) {
+    if (!map.hasDocument() || !map.modified()) return true;
+    const std::string question =
+        "Save changes to " + documentName(map) + " before " + std::string(action) + "?";
+    switch (dialogs.ask(QuestionKind::SaveDiscardCancel, question)) {
+        case Answer::Save:
+            return SaveWad(map, dialogs).isDone();
+        case Answer::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace vellumor

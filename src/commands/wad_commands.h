@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "commands/dialogs.h"
 #include "document/file_result.h"
 #include "editor/map_model.h"
@@ -23,7 +26,23 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
 
 // Save Wad File: asks for a file name and writes the document there; a failure is reported and
-// leaves any old file as it was.
-FileResult SaveWad(const MapModel& map, Dialogs& dialogs);
+// leaves any old file as it was. The dialog starts at the document's file; once written, the
+// document is unmodified and belongs to the new file.
+FileResult SaveWad(MapModel& map, Dialogs& dialogs);
+
+// `request` starting in the folder of the document's file, when it has one and the request names
+// no place of its own.
+FileRequest inDocumentFolder(const MapModel& map, FileRequest request);
+
+// A document's file name for the user: the name in `path`, "Untitled" when it has no file.
+std::string documentName(const std::string& path);
+inline std::string documentName(const MapModel& map) {
+    return documentName(map.documentPath());
+}
+
+// Before something discards a modified document: asks "Save changes to NAME before ACTION?".
+// Save runs Save Wad File; true when the caller may go on (nothing to lose, Discard, or a save that
+// was done), false on Cancel or a save cancelled or failed, when nothing may be discarded.
+bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action);
 
 }  // namespace vellumor

@@ -16,6 +16,8 @@ void History::setLimit(std::size_t limit) {
 void History::push(Step step) {
     const std::size_t bytes = step.storedBytes();
     m_undo.push_back(std::move(step));  // first: when it finds no memory, nothing has changed
+    // A clean point among the redo steps is gone with them.
+    if (m_clean >= std::ptrdiff_t(m_undo.size())) m_clean = -1;
     m_bytes += bytes;
     for (const Step& dropped : m_redo) m_bytes -= dropped.storedBytes();
     m_redo.clear();
@@ -63,6 +65,7 @@ void History::clear() {
     m_redo.clear();
     m_bytes = 0;
     m_complete = true;
+    m_clean = 0;
 }
 
 // The oldest undo steps go first, then the redo steps farthest from the present.
@@ -72,7 +75,9 @@ void History::trim() {
             m_bytes -= m_undo.front().storedBytes();
             m_undo.pop_front();
             m_complete = false;
+            m_clean = m_clean > 0 ? m_clean - 1 : -1;
         } else {
+            if (m_clean == std::ptrdiff_t(m_undo.size() + m_redo.size())) m_clean = -1;
             m_bytes -= m_redo.front().storedBytes();
             m_redo.pop_front();
         }

@@ -47,6 +47,12 @@ public:
     // the document it started with.
     bool complete() const { return m_complete; }
     std::size_t storedBytes() const { return m_bytes; }
+    // The clean point: the state last loaded or saved. Undoing or redoing back to it makes the
+    // history clean again; it is lost when its step is dropped or a new step replaces the redo
+    // steps that led to it.
+    bool isClean() const { return m_clean == std::ptrdiff_t(m_undo.size()); }
+    void markClean() { m_clean = std::ptrdiff_t(m_undo.size()); }
+    void forgetClean() { m_clean = -1; }
     void setLimit(std::size_t limit);
 
     // A new step: what could be redone is dropped.
@@ -59,6 +65,7 @@ public:
     void redone(Step step);  // becomes the next undo
     void putBackUndo(Step step);
     void putBackRedo(Step step);
+    // Drops every step; the document as it is now is the clean point.
     void clear();
 
 private:
@@ -69,6 +76,7 @@ private:
     std::size_t m_bytes = 0;
     std::size_t m_limit;
     bool m_complete = true;
+    std::ptrdiff_t m_clean = 0;  // undo steps held at the clean point; -1: out of reach
 };
 
 }  // namespace vellumor

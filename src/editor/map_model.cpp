@@ -27,9 +27,10 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
     m_image.buildFrom(map, rows, m_gdi, m_templatePaths);
 }
 
-void MapModel::replaceDocument(WadDocument document) {
+void MapModel::replaceDocument(WadDocument document, std::string path) {
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
+    m_path = std::move(path);
     m_stroke.reset();
     m_lastFill.reset();
     m_history.clear();
@@ -39,6 +40,10 @@ void MapModel::replaceDocument(WadDocument document) {
 
 void MapModel::replaceImageData(WadDocument front) {
     buildSurface(front.TextureMap, rowsForMapBytes(front.MapBytes));
+    const bool unchanged =
+        !modified() && front.WadVersion == m_document.WadVersion &&
+        front.NumTextures == m_document.NumTextures && front.MapBytes == m_document.MapBytes &&
+        front.Textures == m_document.Textures && front.TextureMap == m_document.TextureMap;
     m_document.WadVersion = front.WadVersion;
     m_document.NumTextures = front.NumTextures;
     m_document.Textures = std::move(front.Textures);
@@ -47,6 +52,7 @@ void MapModel::replaceImageData(WadDocument front) {
     m_stroke.reset();
     m_lastFill.reset();
     m_history.clear();
+    if (!unchanged) m_history.forgetClean();
     notifyReplaced();
     notifyHistory();
 }
@@ -292,7 +298,20 @@ void MapModel::keep(Step& step, void (History::*where)(Step)) {
         (m_history.*where)(std::move(step));
     } catch (const std::bad_alloc&) {
         m_history.clear();
+        m_history.forgetClean();  // the document has moved away from what was saved
     }
+}
+
+void MapModel::markModified() {
+    m_history.forgetClean();
+    notifyHistory();
+}
+
+void MapModel::documentSaved(std::string path) {
+    closeStrokeStep();
+    m_path = std::move(path);
+    m_history.markClean();
+    notifyHistory();
 }
 
 // Swaps the step's state with the document's.

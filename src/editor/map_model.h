@@ -59,10 +59,12 @@ public:
 
     // Whole replacements. Each builds the new MapSurface first and throws SurfaceException, with
     // nothing changed, when it cannot be made.
-    // A whole WAD: everything, the typed names emptied by its reader. The history starts anew.
-    void replaceDocument(WadDocument document);
+    // A whole WAD: everything, the typed names emptied by its reader. The history starts anew;
+    // `path` is the file it came from, and the document is unmodified.
+    void replaceDocument(WadDocument document, std::string path = {});
     // The front of a WAD (header, table and map); the tail and the typed names stay. The history
-    // starts anew: its steps belong to another map.
+    // starts anew: its steps belong to another map. The document is modified unless it was not
+    // and the front is the one it already had.
     void replaceImageData(WadDocument front);
     // A new map, of any height; MapBytes follows it. One step of the history.
     void replaceMap(TextureMap map);
@@ -101,6 +103,18 @@ public:
     // The most the history keeps, in stored bytes.
     void setHistoryLimit(std::size_t bytes);
 
+    // Whether a document is loaded (its map image exists), and the file it was loaded from or
+    // last saved to (empty when none).
+    bool hasDocument() const { return surfacePixels() != nullptr; }
+    const std::string& documentPath() const { return m_path; }
+    // Whether what a save would write differs from what was last loaded or saved: a stroke from
+    // its first texel, or any step away from the clean point. Texture names are in no file.
+    bool modified() const { return stepPending() || !m_history.isClean(); }
+    // The document was written whole to `path`: it is unmodified from here on.
+    void documentSaved(std::string path);
+    // The document holds changes that are in no file (a recovered copy).
+    void markModified();
+
     // The textures whose rectangles hold map pixel (x, y), lowest number first.
     std::vector<int> texturesAt(int x, int y) const;
 
@@ -134,6 +148,7 @@ private:
     Gdi& m_gdi;
     std::vector<std::string> m_templatePaths;
     WadDocument m_document;
+    std::string m_path;
     MapImage m_image;
     History m_history;
     std::optional<Stroke> m_stroke;

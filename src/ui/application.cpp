@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 namespace vellumor {
 
@@ -15,6 +17,8 @@ std::optional<StartRequest> parseArguments(const QStringList& arguments) {
 
 Application::Application() : m_window(std::make_unique<Form1>(m_state, m_dialogs)) {
     m_dialogs.setParent(m_window.get());
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_window.get(),
+                     [this](QSessionManager& manager) { m_window->commitSession(manager); });
 }
 
 Application::~Application() = default;
@@ -22,6 +26,11 @@ Application::~Application() = default;
 void Application::start(const StartRequest& request) {
     m_window->Form_Load();
     m_window->show();
+    if (!request.wad) {
+        // Changes a run before did not save, offered once the window is up.
+        QMetaObject::invokeMethod(
+            m_window.get(), [this] { m_window->offerRecovery(); }, Qt::QueuedConnection);
+    }
     if (request.wad) {
         // From the event loop, so a message about the file opens over the shown window.
         QMetaObject::invokeMethod(

@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 
 #include "base/rounding.h"
 #include "commands/bitmap_commands.h"
@@ -23,6 +26,7 @@
 #include "commands/raw_commands.h"
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
+#include "document/wad_file.h"
 #include "ui/artwork.h"
 #include "ui/toolkit/controls.h"
 
@@ -37,6 +41,14 @@ public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return {Form1::kClientWidth, Form1::kClientHeight}; }
 };
+
+// What the question before discarding a modified document names.
+const char* const kExiting = "exiting";
+const char* const kLoading = "loading another WAD";
+const char* const kExtracting = "extracting image data";
+const char* const kImporting = "importing image data";
+
+const char* const kStartHint = "Open a WAD with File > Load Wad File (Ctrl+O) or drop one here.";
 
 const char* const kEditorCannotOpen =
     "There is not enough memory to open the texture editor; the map view shows instead.";
@@ -71,6 +83,10 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     Frame4 = new EditorPanel(client, m_state.editor, m_state.map, m_notices);
     Frame1 = new ExportPanel(client);
     Frame2 = new ImportPanel(client);
+    m_startHint = new QLabel(kStartHint, client);
+    m_startHint->setObjectName("StartHint");
+    m_startHint->setAlignment(Qt::AlignCenter);
+    m_startHint->setGeometry(0, kClientHeight / 2 - 10, kClientWidth, 20);
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
@@ -82,8 +98,9 @@ Form1::~Form1() {
 }
 
 void Form1::buildMenus() {
-    // Captions carry no '&', so no mnemonic; only Undo and Redo have shortcuts; NoRole keeps
-    // every item where it is (platforms with an application menu would otherwise move "Exit").
+    // Captions carry no '&', so no mnemonic; the standard keys for open, save, quit, undo and redo
+    // are the only shortcuts; NoRole keeps every item where it is (platforms with an application
+    // menu would otherwise move "Exit").
     auto item = [](QMenu* menu, const char* caption) {
         QAction* action = menu->addAction(caption);
         action->setMenuRole(QAction::NoRole);
@@ -100,6 +117,12 @@ void Form1::buildMenus() {
     LDBITMAP = item(FILEMENU, "Load Bitmap");
     FILEMENU->addSeparator();  // SEP2
     EXIT = item(FILEMENU, "Exit");
+    LDWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Open));
+    SVWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
+    // Platforms without a standard quit key (Windows closes with Alt+F4) get Ctrl+Q.
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    EXIT->setShortcuts(quit);
     EDITMENU = menuBar()->addMenu("Edit");
     ED_TEXTURE = item(EDITMENU, "Edit Textures");
     VWbitmap = item(EDITMENU, "View Bitmap");
@@ -185,6 +208,14 @@ void Form1::ResetViews() {
     EDITMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
     SVWAD->setEnabled(false);
+    showStartHint();
+}
+
+// The one line on how to start, while nothing is loaded and no panel shows.
+void Form1::showStartHint() {
+    bool panel = false;
+    for (QGroupBox* frame : panels()) panel = panel || !frame->isHidden();
+    m_startHint->setVisible(!m_state.map.hasDocument() && !panel);
 }
 
 void Form1::EnableDocumentCommands() {
@@ -196,39 +227,90 @@ void Form1::EnableDocumentCommands() {
 
 // ---- Commands ----
 
+// Whether a modified document may be let go before `action`: the user is asked, and may save it.
+bool Form1::mayDiscard(const char* action) {
+    bool goOn = false;
+    command(kNotSaved, [&] { goOn = settleChanges(m_state.map, m_dialogs, action); });
+    return goOn;
+}
+
 void Form1::XTIMAGE_Click() {
-    ResetViews();
-    command(kNotExported, [this] {
+    if (!mayDiscard(kExtracting)) return;
+    replacingCommand(kNotExported, [this] {
         const RawExportResult result = RawExport(m_state.map, m_dialogs);
         if (result.file.isDone()) Frame1->showExport(result.file.path, result.rows);
     });
 }
 
+// The import panel stands beside the document: View Bitmap and Save Wad File still reach it.
 void Form1::IMIMAGE_Click() {
+    const bool document = views().documentCommands;
     ResetViews();
     Frame2->show();
+    showStartHint();
+    if (document) EnableDocumentCommands();
 }
 
 void Form1::Command1_Click() {
-    ResetViews();
-    command(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
+    if (!mayDiscard(kImporting)) return;
+    replacingCommand(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
 }
 
 void Form1::LDWAD_Click() {
-    ResetViews();
-    repaint();  // the hidden panel leaves the screen before the dialog opens
-    command(kNotLoaded, [this] {
-        // Nothing chosen, a damaged file, no map image or no memory: the commands stay off.
-        if (LoadWad(m_state.map, m_dialogs).isDone()) showMapView();
+    if (!mayDiscard(kLoading)) return;
+    replacingCommand(kNotLoaded, [this] {
+        // Nothing chosen, a damaged file, no map image or no memory: the document stays.
+        const FileResult loaded = LoadWad(m_state.map, m_dialogs);
+        if (!loaded.isDone()) return;
+        showMapView();
+        offerRecovery(loaded.path);
     });
 }
 
 void Form1::openWad(const std::string& path) {
-    ResetViews();
-    repaint();  // the hidden panel leaves the screen before a message opens
-    command(kNotLoaded, [this, &path] {
-        if (LoadWad(m_state.map, m_dialogs, path).isDone()) showMapView();
+    if (!mayDiscard(kLoading)) return;
+    replacingCommand(kNotLoaded, [this, &path] {
+        if (!LoadWad(m_state.map, m_dialogs, path).isDone()) return;
+        showMapView();
+        offerRecovery(path);
     });
+}
+
+Form1::Views Form1::views() const {
+    Views shown;
+    for (QGroupBox* panel : panels()) {
+        if (!panel->isHidden()) shown.panel = panel;
+    }
+    shown.documentCommands = SVWAD->isEnabled();
+    return shown;
+}
+
+void Form1::restoreViews(const Views& views) {
+    ResetViews();
+    if (views.panel) views.panel->show();
+    if (views.documentCommands) EnableDocumentCommands();
+    if (views.panel == Frame4) {
+        EXTEXTURE->setEnabled(true);
+        IMTEXTURE->setEnabled(true);
+    }
+}
+
+// A command that may replace the document: the panels hide while it runs (a hidden panel does
+// not follow a map that is replaced), and when it ends without replacing the document the window
+// is as it was, so the loaded document and its edits stay reachable.
+template <typename Command>
+void Form1::replacingCommand(const char* headline, Command&& body) {
+    const Views before = views();
+    ResetViews();
+    repaint();  // the hidden panel leaves the screen before a dialog opens
+    const int replacements = m_replacements;
+    command(headline, body);
+    if (m_replacements == replacements) {
+        restoreViews(before);
+    } else if (m_state.map.hasDocument()) {
+        EnableDocumentCommands();
+    }
+    showStartHint();
 }
 
 // The map view for the document; when memory for the view runs out, no panel shows.
@@ -316,9 +398,31 @@ void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), cons
     });
 }
 
+void Form1::mapReplaced() {
+    ++m_replacements;
+}
+
 void Form1::historyChanged() {
     UNDO->setEnabled(m_state.map.canUndo());
     REDO->setEnabled(m_state.map.canRedo());
+    showDocumentInTitle();
+    showStartHint();
+    m_autosave.changed();
+}
+
+// "Vellumor" while nothing is loaded, else the file's name with the platform's modified mark.
+void Form1::showDocumentInTitle() {
+    const MapModel& map = m_state.map;
+    if (!map.hasDocument()) {
+        setWindowFilePath({});
+        setWindowTitle("Vellumor");
+        setWindowModified(false);
+        return;
+    }
+    const QString path = QString::fromStdString(map.documentPath());
+    setWindowFilePath(path);
+    setWindowTitle(QString::fromStdString(documentName(map)) + "[*] - Vellumor");
+    setWindowModified(map.modified());
 }
 
 void Form1::SVWAD_Click() {
@@ -326,12 +430,70 @@ void Form1::SVWAD_Click() {
 }
 
 void Form1::EXIT_Click() {
+    if (!mayDiscard(kExiting)) return;
+    m_autosave.discard();
     endProgram();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!mayDiscard(kExiting)) {
+        event->ignore();
+        return;
+    }
+    m_autosave.discard();
     event->accept();
     endProgram();
+}
+
+// The desktop session ends: asked as Exit asks where the session manager lets the program ask.
+void Form1::commitSession(QSessionManager& manager) {
+    if (manager.allowsInteraction()) {
+        const bool goOn = mayDiscard(kExiting);
+        manager.release();
+        if (!goOn) manager.cancel();
+        return;
+    }
+    // No question allowed: the changes are kept in a recovery copy.
+    m_autosave.saveNow();
+    m_autosave.finishWrite();
+}
+
+bool Form1::offerRecovery(const std::optional<std::string>& original) {
+    const Notices::Handling handling(m_notices);  // at start it runs outside any command
+    const RecoveryStore& store = m_autosave.store();
+    std::vector<RecoveryStore::Copy> copies;
+    if (!original) {
+        copies = store.offered();
+    } else if (std::optional<RecoveryStore::Copy> copy = store.offeredFor(*original)) {
+        copies.push_back(std::move(*copy));
+    }
+    for (const RecoveryStore::Copy& copy : copies) {
+        const Answer answer =
+            m_dialogs.ask(QuestionKind::RecoverDiscard, "Recover unsaved changes to " +
+                                                            documentName(copy.original) + " from " +
+                                                            copy.time + "?");
+        if (answer == Answer::Discard) {
+            QFile::remove(QString::fromStdString(copy.path));
+            QFile::remove(QString::fromStdString(copy.path + ".note"));
+            continue;
+        }
+        if (answer != Answer::Recover) continue;
+        // A damaged copy is refused as any damaged WAD is, and kept for the user to look at.
+        WadDocument recovered;
+        const FileResult read = orOutOfMemory(
+            copy.path, [&] { return readWadFile(copy.path, recovered, WadReadScope::Whole); });
+        if (!reportOutcome(m_dialogs, read, kNotLoaded)) continue;
+        const FileResult made = withMapImage(m_dialogs, kNotLoaded, copy.path, read, [&] {
+            m_state.map.replaceDocument(std::move(recovered), copy.original);
+        });
+        if (!made.isDone()) continue;
+        m_autosave.adopt(copy.path);
+        m_state.map.markModified();
+        ResetViews();
+        showMapView();
+        return true;
+    }
+    return false;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "document/file_result.h"
+#include "ui/autosave.h"
 #include "ui/editor_panel.h"
 #include "ui/map_panel.h"
 #include "ui/notices.h"
@@ -16,7 +17,9 @@
 #include "ui/toolkit/dialogs.h"
 
 class QAction;
+class QLabel;
 class QMenu;
+class QSessionManager;
 
 namespace vellumor {
 
@@ -50,13 +53,21 @@ public:
     void SVWAD_Click();       // Save Wad File
     void SVBITMAP_Click();    // Save As Bitmap
     void LDBITMAP_Click();    // Load Bitmap
-    void EXIT_Click();        // ends the program at once
+    void EXIT_Click();        // ends the program, once a modified document is saved or let go
     void ED_TEXTURE_Click();  // Edit Textures: opens the editor on texture 0
     void VWbitmap_Click();    // View Bitmap
     void UNDO_Click();        // Undo: takes back the last stroke, Update or Load Bitmap
     void REDO_Click();        // Redo
     void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
     void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
+
+    // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
+    // loads one as the document, modified. Returns whether one was recovered.
+    bool offerRecovery(const std::optional<std::string>& original = std::nullopt);
+    Autosave& autosave() { return m_autosave; }
+
+    // The desktop session is ending (logout): a modified document is asked about where allowed.
+    void commitSession(QSessionManager& manager);
 
     // What ending the program does; tests replace it to watch Exit without leaving.
     std::function<void()> endProgram;
@@ -100,15 +111,31 @@ private:
     void applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline);
     void centreOnScreen();
     void showMapView();
+    // What shows: the panel, and whether the document commands are on.
+    struct Views {
+        QGroupBox* panel = nullptr;
+        bool documentCommands = false;
+    };
+    Views views() const;
+    void restoreViews(const Views& views);
+    template <typename Command>
+    void replacingCommand(const char* headline, Command&& body);
+    void mapReplaced() override;
     void historyChanged() override;
+    void showDocumentInTitle();
+    bool mayDiscard(const char* action);
+    void showStartHint();
     void openTexture(int texture);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
-    Notices m_notices;  // what the views post while they follow a change
+    Notices m_notices;    // what the views post while they follow a change
+    QLabel* m_startHint;  // how to start, while nothing is loaded
+    Autosave m_autosave{m_state.map, m_dialogs, defaultRecoveryFolder()};
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.
     bool m_centreOnFrame = false;
+    int m_replacements = 0;  // maps replaced so far: whether a command replaced the document
 };
 
 }  // namespace vellumor

@@ -51,5 +51,52 @@ TEST(History, TheBoundDropsTheOldestStepsButNeverTheNewestUndo) {
     }
 }
 
+TEST(History, TheCleanPointIsReachedByUndoAndRedoAndLostWithItsStep) {
+    struct Case {
+        const char* name;
+        int undoneBeforeSave;  // of steps 0 to 3
+        int moved;             // undos after the save (negative: redos)
+        bool pushAfter;        // a new step after that
+        std::size_t keep;      // steps the bound leaves room for afterwards; 0: no bound
+        bool cleanMoved;       // clean after the moves
+        bool cleanBack;        // clean after the same number of moves back
+    };
+    const Case cases[] = {
+        {"saved now", 0, 0, false, 0, true, true},
+        {"undone after the save", 0, 2, false, 0, false, true},
+        {"redone past it", 2, -1, false, 0, false, true},
+        {"a new step replaces the redo steps that lead to it", 0, 2, true, 0, false, false},
+        {"the bound drops steps before it", 0, 0, false, 3, true, true},
+        {"the bound drops the step before it and one after", 1, 0, false, 1, true, true},
+        {"the bound drops the steps back to it", 0, 3, false, 1, false, false},
+        {"the bound drops the redo steps up to it", 2, 2, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        History history;
+        EXPECT_TRUE(history.isClean());
+        for (int texture = 0; texture < 4; ++texture) history.push(pixelsStep(texture));
+        EXPECT_FALSE(history.isClean());
+        const std::size_t one = history.storedBytes() / 4;
+        for (int i = 0; i < c.undoneBeforeSave; ++i) history.undone(history.takeUndo());
+        history.markClean();
+        for (int i = 0; i < c.moved; ++i) history.undone(history.takeUndo());
+        for (int i = 0; i > c.moved; --i) history.redone(history.takeRedo());
+        if (c.pushAfter) history.push(pixelsStep(9));
+        if (c.keep) history.setLimit(c.keep * one);
+        EXPECT_EQ(history.isClean(), c.cleanMoved);
+        for (int i = 0; i < c.moved && history.canRedo(); ++i) history.redone(history.takeRedo());
+        for (int i = 0; i > c.moved && history.canUndo(); --i) history.undone(history.takeUndo());
+        EXPECT_EQ(history.isClean(), c.cleanBack);
+    }
+    History cleared;
+    cleared.push(pixelsStep(0));
+    cleared.forgetClean();
+    cleared.undone(cleared.takeUndo());
+    EXPECT_FALSE(cleared.isClean());
+    cleared.clear();
+    EXPECT_TRUE(cleared.isClean());
+}
+
 }  // namespace
 }  // namespace vellumor

@@ -147,6 +147,8 @@ TEST_P(AllocationFailures, AreCaughtAtTheCommandAndLeaveTheWindowWhole) {
     const std::vector<monkey::Event> setup = monkey::parseAll(scenario.setup);
     const std::vector<monkey::Event> command = monkey::parseAll(scenario.command);
     monkey::Monkey m;
+    // Only the window's thread counts allocations: no autosave runs beside the commands.
+    m.program().form.autosave().setDelay(Autosave::kDelayMs);
     for (const monkey::Event& e : setup) ASSERT_EQ(m.apply(e), "") << monkey::format(e);
     m.onEventStart = [] { g_counting = true; };
     m.onEventEnd = [] { g_counting = false; };

@@ -183,6 +183,8 @@ std::string format(const Event& e) {
             break;
     }
     if (!e.pick.empty()) line += " pick=" + e.pick;
+    if (!e.answer.empty()) line += " answer=" + e.answer;
+    if (!e.saveTo.empty()) line += " save=" + e.saveTo;
     return line;
 }
 
@@ -233,6 +235,10 @@ std::optional<Event> parse(const std::string& line) {
                 e.value = std::stoi(value);
             } else if (key == "pick") {
                 e.pick = value;
+            } else if (key == "answer") {
+                e.answer = value;
+            } else if (key == "save") {
+                e.saveTo = value;
             } else {
                 return std::nullopt;
             }
@@ -517,12 +523,26 @@ const char* const kTexts[] = {
     "",      "\xC3\xBC", "nan",  "inf",  "-inf", "1e308", "99999999999999999999",
 };
 
+std::optional<Answer> answerNamed(const std::string& name) {
+    const std::pair<const char*, Answer> names[] = {{"save", Answer::Save},
+                                                    {"discard", Answer::Discard},
+                                                    {"cancel", Answer::Cancel},
+                                                    {"yes", Answer::Yes},
+                                                    {"no", Answer::No}};
+    for (const auto& [text, answer] : names) {
+        if (name == text) return answer;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- The monkey ----
 
 Monkey::Monkey(std::uint64_t seed) : m_program(std::make_unique<Program>()), m_random(seed) {
     m_program->form.endProgram = [] {};  // Exit is one more event; the run goes on
+    // Autosave soon after each change, so its writes run beside the events.
+    m_program->form.autosave().setDelay(20);
     m_program->form.show();
 }
 
@@ -612,6 +632,15 @@ Event Monkey::next() {
     } else if (e.target == "IMTEXTURE") {
         e.pick = pick(m_pool.textures);
     }
+    // Commands that may ask first: mostly discard or cancel, now and then save somewhere.
+    if (e.target == "LDWAD" || e.target == "XTIMAGE" || e.target == "Frame2.Command1" ||
+        e.target == "EXIT") {
+        const char* const answers[] = {"discard", "discard", "cancel", "save"};
+        e.answer = answers[below(4)];
+        if (e.answer == "save") e.saveTo = pick(m_pool.outputs);
+    } else if (e.target == "LDBITMAP") {
+        e.answer = chance(50) ? "yes" : "no";
+    }
 
     switch (e.kind) {
         case Kind::Menu:
@@ -698,7 +727,15 @@ std::string Monkey::apply(const Event& e) {
     const Controls controls = controlsOf(p);
     const std::size_t messagesBefore = p.dialogs.messages.size();
     const std::size_t requestsBefore = p.dialogs.requests.size();
+    const std::size_t questionsBefore = p.dialogs.questions.size();
+    const bool modifiedBefore = p.state.map.modified();
     p.dialogs.paths.clear();
+    p.dialogs.answers.clear();
+    if (const std::optional<Answer> answer = answerNamed(e.answer)) {
+        p.dialogs.answers.push_back(*answer);
+        if (*answer == Answer::Save)
+            p.dialogs.paths.push_back(e.saveTo.empty() ? std::string() : m_pool.path(e.saveTo));
+    }
     if (!e.pick.empty()) p.dialogs.paths.push_back(m_pool.path(e.pick));
     bool saveWad = false;
 
@@ -775,10 +812,12 @@ std::string Monkey::apply(const Event& e) {
     const bool saved = saveWad && p.dialogs.requests.size() > requestsBefore && !e.pick.empty() &&
                        p.dialogs.messages.size() == messagesBefore;
     p.dialogs.paths.clear();
-    return check(messagesBefore, e, saved);
+    p.dialogs.answers.clear();
+    return check(messagesBefore, e, saved, modifiedBefore, questionsBefore);
 }
 
-std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool saved) {
+std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool saved,
+                          bool modifiedBefore, std::size_t questionsBefore) {
     Program& p = *m_program;
     const WadDocument& d = p.document();
     if (!p.state.map.surfaceMatchesMap()) return "MapSurface differs from TextureMap";
@@ -801,6 +840,18 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
         if (!shown.empty()) return "the editor shows other than the texture afresh: " + shown;
     }
     if (std::string history = checkHistory(); !history.empty()) return history;
+    const MapModel& model = p.state.map;
+    if (p.form.isWindowModified() != (model.hasDocument() && model.modified()))
+        return "the title's modified mark differs from the document";
+    if ((p.form.windowTitle() == "Vellumor") == model.hasDocument())
+        return "the title does not say whether a document is loaded";
+    for (std::size_t i = questionsBefore; i < p.dialogs.questions.size(); ++i) {
+        if (p.dialogs.questions[i].starts_with("Save changes") && !modifiedBefore)
+            return "asked to save a document that had no changes";
+    }
+    if (event.answer == "cancel" && p.dialogs.questions.size() > questionsBefore &&
+        !model.modified())
+        return "a cancelled question let the modified document go";
     for (std::size_t i = messagesBefore; i < p.dialogs.messages.size(); ++i) {
         if (p.dialogs.messages[i].empty()) return "an empty message";
     }

@@ -30,6 +30,10 @@ struct Event {
     std::string text;  // Type: `text` typed `repeat` times over
     int repeat = 1;
     std::string pick;  // what a file dialog the event opens answers: a pool file, "" cancels
+    // What a question the event raises is answered: "save", "discard", "cancel", "yes", "no";
+    // "" goes on as a program that never asked. After "save", the save dialog answers `saveTo`.
+    std::string answer;
+    std::string saveTo;
 
     bool operator==(const Event&) const = default;
 };
@@ -91,7 +95,8 @@ public:
     const FilePool& pool() const { return m_pool; }
 
 private:
-    std::string check(std::size_t messagesBefore, const Event& event, bool saved);
+    std::string check(std::size_t messagesBefore, const Event& event, bool saved,
+                      bool modifiedBefore, std::size_t questionsBefore);
     std::string checkHistory();
 
     FilePool m_pool;

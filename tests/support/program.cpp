@@ -57,6 +57,7 @@ EditorControls::EditorControls(const Form1& form)
       Label39(named<QLabel>(form, "Label39")) {}
 
 Program::Program(bool started) {
+    form.autosave().setFolder(recovery.path());
     if (started) form.Form_Load();
 }
 

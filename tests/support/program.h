@@ -38,6 +38,7 @@ struct Program {
 
     const WadDocument& document() const { return state.document(); }
 
+    TempDir recovery;  // the recovery copies, never the user's own folder
     ProgramState state;
     ScriptedDialogs dialogs;
     Form1 form{state, dialogs};

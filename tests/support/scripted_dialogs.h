@@ -8,13 +8,18 @@
 
 namespace vellumor::testing {
 
-// Stands in for the file dialog and message box: answers with the next scripted path (empty
-// when the script has run out, as a cancelled dialog does) and records what was asked and shown.
+// Stands in for the file dialog, message box and questions: answers with the next scripted path
+// (empty when the script has run out, as a cancelled dialog does) and the next scripted answer
+// (when none is left: Discard, or Yes, which go on as a program that never asked did, and for a
+// recovery neither), and
+// records what was asked and shown.
 class ScriptedDialogs final : public Dialogs {
 public:
     std::deque<std::string> paths;
     std::vector<FileRequest> requests;
     std::vector<std::string> messages;
+    std::deque<Answer> answers;
+    std::vector<std::string> questions;
 
     std::string chooseFile(const FileRequest& request) override {
         requests.push_back(request);
@@ -24,6 +29,17 @@ public:
         return path;
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
+    Answer ask(QuestionKind kind, const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) {
+            return kind == QuestionKind::YesNo            ? Answer::Yes
+                   : kind == QuestionKind::RecoverDiscard ? Answer::Cancel
+                                                          : Answer::Discard;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 };
 
 }  // namespace vellumor::testing

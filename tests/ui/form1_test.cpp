@@ -100,7 +100,7 @@ TEST_F(Form1Test, ResetViewsHidesThePanelAndDisablesTheDocumentCommands) {
         EXPECT_FALSE(off->isEnabled());
 }
 
-TEST_F(Form1Test, MenusInMenuBarOrderWithShortcutsOnlyForUndoAndRedo) {
+TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     ASSERT_EQ(form.menuBar()->actions(),
               (QList<QAction*>{form.FILEMENU->menuAction(), form.EDITMENU->menuAction()}));
     QStringList file, edit;
@@ -115,8 +115,9 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithShortcutsOnlyForUndoAndRedo) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
-            if (a == form.UNDO || a == form.REDO) continue;
-            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+            const bool standard = a == form.UNDO || a == form.REDO || a == form.LDWAD ||
+                                  a == form.SVWAD || a == form.EXIT;
+            EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
         }

@@ -70,13 +70,13 @@ TEST_F(MapCommands, LoadShowsTheWholeMapAndEnablesTheDocumentCommands) {
     EXPECT_TRUE(viewShowsTheMap());
 }
 
-TEST_F(MapCommands, ACancelledLoadShowsTheMessageAndLeavesTheEmptyState) {
+TEST_F(MapCommands, ACancelledLoadShowsTheMessageAndKeepsTheDocumentShown) {
     load(wad("a.wad", 256));
     const WadDocument before = state.document();
     load("");
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error - File not Loaded"});
-    EXPECT_TRUE(form.Frame3->isHidden());
-    EXPECT_FALSE(documentCommandsEnabled());
+    EXPECT_FALSE(form.Frame3->isHidden());
+    EXPECT_TRUE(documentCommandsEnabled());
     EXPECT_EQ(state.document(), before);
 }
 
@@ -88,7 +88,7 @@ TEST_F(MapCommands, ADamagedWadIsReportedWithItsReasonAndChangesNothing) {
     load(damaged);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].rfind("Error - File not Loaded\n\n" + damaged + "\n", 0), 0u);
-    EXPECT_FALSE(documentCommandsEnabled());
+    EXPECT_TRUE(documentCommandsEnabled());
     EXPECT_EQ(state.document(), before);
 }
 

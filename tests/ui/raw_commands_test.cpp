@@ -35,7 +35,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
+TEST_F(RawCommands, ExtractShowsTheExportPanelAndKeepsTheDocumentReachable) {
     const std::string loaded = dir.file("loaded.wad");
     const std::string city = dir.file("city.wad");
     testing::writeFile(loaded, testing::makeWad(3, 256, 5, 1));
@@ -50,7 +50,7 @@ TEST_F(RawCommands, ExtractShowsTheExportPanelAndLeavesSavingDisabled) {
     EXPECT_TRUE(form.Frame3->isHidden());
     EXPECT_EQ(form.Frame1->Label9->text().toStdString(), city);
     EXPECT_EQ(form.Frame1->Label3->text(), "256");
-    EXPECT_FALSE(anyDocumentCommandEnabled());
+    EXPECT_EQ(testing::documentCommands(form), testing::DocumentCommands::AllOn);
     EXPECT_TRUE(testing::fileExists(city + ".raw"));
     EXPECT_TRUE(testing::fileExists(city + ".dat"));
     EXPECT_FALSE(testing::fileExists(loaded + ".raw"));
@@ -75,19 +75,21 @@ TEST_F(RawCommands, ImportShowsItsPanelAndContinueWritesTheRawBackSilently) {
     form.Command1_Click();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(anyPanelShown());
-    EXPECT_FALSE(anyDocumentCommandEnabled());
+    // The document now holds the imported map, and can be seen and saved.
+    EXPECT_EQ(testing::documentCommands(form), testing::DocumentCommands::AllOn);
     WadDocument written;
     ASSERT_TRUE(readWadFile(city, written, WadReadScope::Whole).isDone());
     EXPECT_EQ(written.TextureMap(1, 1), (RgbTriple{9, 8, 7}));
 }
 
-TEST_F(RawCommands, CancelledOrRefusedCommandsShowTheirMessageAndNoPanel) {
+TEST_F(RawCommands, CancelledOrRefusedCommandsShowTheirMessage) {
     form.XTIMAGE_Click();
+    EXPECT_FALSE(anyPanelShown());
     form.IMIMAGE_Click();
     form.Command1_Click();
     EXPECT_EQ(dialogs.messages,
               (std::vector<std::string>{"Error - File not exported", "Error - File not Imported"}));
-    EXPECT_FALSE(anyPanelShown());
+    EXPECT_FALSE(form.Frame2->isHidden());  // cancelled: the panel it started from
 
     // No side files beside this WAD: refused, naming the missing file.
     const std::string lone = dir.file("lone.wad");
@@ -97,7 +99,9 @@ TEST_F(RawCommands, CancelledOrRefusedCommandsShowTheirMessageAndNoPanel) {
     form.Command1_Click();
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(dialogs.messages[2].rfind("Error - File not Imported\n\n" + lone + ".", 0), 0u);
+    // The WAD's front was read into the document before the side files were looked for.
     EXPECT_FALSE(anyPanelShown());
+    EXPECT_EQ(testing::documentCommands(form), testing::DocumentCommands::AllOn);
     EXPECT_EQ(testing::readFile(lone), bytes);
 }
 

@@ -80,7 +80,8 @@ start_program() {
     shift 2
     (cd "$folder" && exec env QT_SCALE_FACTOR="$scale" "$@") >"$work/app.log" 2>&1 &
     app_pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Vellumor$' |
+    # "Vellumor" alone, or "level.wad - Vellumor" once a WAD given at start is loaded.
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Vellumor$' |
         head -n1) || fail "no visible window titled Vellumor within 20 s"
     [ -n "$wid" ] || fail "no window id"
     read_geometry

@@ -88,8 +88,8 @@ TEST_F(OpenWad, APathLoadsAsLoadWadFileDoesWithItsMessages) {
         form.openWad(path);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].rfind("Error - File not Loaded\n\n" + path + "\n", 0), 0u);
-        EXPECT_TRUE(form.Frame3->isHidden());
-        EXPECT_EQ(documentCommands(form), DocumentCommands::AllOff);
+        EXPECT_FALSE(form.Frame3->isHidden());
+        EXPECT_EQ(documentCommands(form), DocumentCommands::AllOn);
         EXPECT_EQ(document(), loaded);
     }
 }

@@ -1,12 +1,18 @@
 #include "ui/toolkit/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace vellumor {
 
 namespace {
+
+const char* const kLastFolder = "dialogs/lastFolder";
 
 // "Tombraider Wad|*.wad" becomes "Tombraider Wad (*.wad)"; further description and pattern
 // pairs become further filters.
@@ -42,16 +48,64 @@ std::string QtDialogs::chooseFile(const FileRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    dialog.selectFile(QString());
+    // The place the command names, else the folder last used (in any run), else home: never the
+    // program's own folder.
+    QSettings settings("Vellumor", "Vellumor");
+    const QFileInfo suggested(QString::fromStdString(request.suggestedPath));
+    QString folder = settings.value(kLastFolder).toString();
+    QString name;
+    if (!request.suggestedPath.empty()) {
+        folder = suggested.isDir() ? suggested.absoluteFilePath() : suggested.absolutePath();
+        if (!suggested.isDir() && request.mode == DialogMode::Save) name = suggested.fileName();
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    dialog.setDirectory(folder);
+    dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? std::string() : files.first().toStdString();
+    if (files.isEmpty()) return {};
+    settings.setValue(kLastFolder, QFileInfo(files.first()).absolutePath());
+    return files.first().toStdString();
 }
 
 void QtDialogs::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, "Vellumor", QString::fromStdString(text), QMessageBox::Ok,
                     m_parent);
     box.exec();
+}
+
+Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, "Vellumor", QString::fromStdString(text),
+                    QMessageBox::NoButton, m_parent);
+    if (kind == QuestionKind::SaveDiscardCancel) {
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else if (kind == QuestionKind::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QMessageBox::Discard);
+        box.setDefaultButton(recover);
+        box.exec();
+        return box.clickedButton() == recover   ? Answer::Recover
+               : box.clickedButton() == discard ? Answer::Discard
+                                                : Answer::Cancel;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return Answer::Save;
+        case QMessageBox::Discard:
+            return Answer::Discard;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return kind == QuestionKind::SaveDiscardCancel ? Answer::Cancel : Answer::No;
+    }
 }
 
 }  // namespace vellumor

@@ -14,6 +14,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     std::string chooseFile(const FileRequest& request) override;
     void showMessage(const std::string& text) override;
+    Answer ask(QuestionKind kind, const std::string& text) override;
 
 private:
     QWidget* m_parent;

@@ -1,0 +1,104 @@
+#include "document/recovery.h"
+
+#include <cstring>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "document/file_io.h"
+#include "document/wad_file.h"
+
+namespace vellumor {
+
+namespace {
+
+const char* const kNoteSuffix = ".note";
+
+// A document with no file gets a name of its own per process, so two runs never share one.
+std::string keyOf(const std::string& original) {
+    const QByteArray text =
+        original.empty() ? "untitled:" + QByteArray::number(QCoreApplication::applicationPid())
+                         : QByteArray::fromStdString(original);
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16).toStdString();
+}
+
+}  // namespace
+
+WadDocument saveSnapshot(const WadDocument& document) {
+    WadDocument snapshot;
+    snapshot.WadVersion = document.WadVersion;
+    snapshot.NumTextures = document.NumTextures;
+    snapshot.Textures = document.Textures;
+    snapshot.MapBytes = document.MapBytes;
+    snapshot.TextureMap = document.TextureMap;
+    snapshot.WadTail = document.WadTail;
+    return snapshot;
+}
+
+std::string RecoveryStore::copyPath(const std::string& original) const {
+    return m_folder + "/" + keyOf(original) + ".wad";
+}
+
+FileResult RecoveryStore::write(const std::string& original, const WadDocument& snapshot,
+                                const std::string& version) const {
+    if (!QDir().mkpath(QString::fromStdString(m_folder)))
+        return FileResult::failed(m_folder, "the folder cannot be made");
+    const std::string copy = copyPath(original);
+    FileResult written = writeWadFile(copy, snapshot);
+    if (!written.isDone()) return written;
+    const std::string note =
+        "original=" + original +
+        "\ntime=" + QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString() +
+        "\nversion=" + version + "\n";
+    const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(note.data()), note.size()}};
+    return writeFileAtomically(copy + kNoteSuffix, parts);
+}
+
+void RecoveryStore::remove(const std::string& original) const {
+    const QString copy = QString::fromStdString(copyPath(original));
+    QFile::remove(copy);
+    QFile::remove(copy + kNoteSuffix);
+}
+
+std::vector<RecoveryStore::Copy> RecoveryStore::offered() const {
+    std::vector<Copy> copies;
+    const QDir folder(QString::fromStdString(m_folder));
+    for (const QFileInfo& note :
+         folder.entryInfoList({QString("*.wad") + kNoteSuffix}, QDir::Files, QDir::Time)) {
+        QFile file(note.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        Copy copy;
+        copy.path = note.absoluteFilePath().chopped(int(std::strlen(kNoteSuffix))).toStdString();
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals < 0) continue;
+            const QByteArray key = line.left(equals);
+            const std::string value = line.mid(equals + 1).toStdString();
+            if (key == "original") copy.original = value;
+            if (key == "time") copy.time = value;
+            if (key == "version") copy.version = value;
+        }
+        const QFileInfo written(QString::fromStdString(copy.path));
+        const QFileInfo original(QString::fromStdString(copy.original));
+        if (!written.exists()) continue;
+        if (copy.original.empty() || !original.exists() ||
+            written.lastModified() > original.lastModified())
+            copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+std::optional<RecoveryStore::Copy> RecoveryStore::offeredFor(const std::string& original) const {
+    const std::string path =
+        QFileInfo(QString::fromStdString(copyPath(original))).absoluteFilePath().toStdString();
+    for (Copy& copy : offered()) {
+        if (copy.path == path) return std::move(copy);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vellumor

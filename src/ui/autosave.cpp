@@ -1,0 +1,101 @@
+#include "ui/autosave.h"
+
+#include "commands/messages.h"
+
+#include <utility>
+
+#include <QFile>
+#include <QStandardPaths>
+
+#ifndef VELLUMOR_VERSION
+#define VELLUMOR_VERSION "unknown"
+#endif
+
+namespace vellumor {
+
+std::string defaultRecoveryFolder() {
+    return (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/recovery")
+        .toStdString();
+}
+
+Autosave::Autosave(MapModel& map, Dialogs& dialogs, std::string folder)
+    : m_map(map), m_dialogs(dialogs), m_store(std::move(folder)) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { saveNow(); });
+}
+
+Autosave::~Autosave() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void Autosave::changed() {
+    if (m_map.hasDocument() && m_map.modified()) {
+        // Started by the first change, not restarted by the next: a copy at most `delay` late.
+        if (!m_timer.isActive()) m_timer.start();
+        return;
+    }
+    m_timer.stop();
+    if (!writing()) discard();
+}
+
+void Autosave::discard() {
+    m_again = false;
+    finishWrite();
+    m_timer.stop();
+    if (m_copyOf) m_store.remove(*m_copyOf);
+    m_copyOf.reset();
+    if (!m_adopted.empty()) {
+        QFile::remove(QString::fromStdString(m_adopted));
+        QFile::remove(QString::fromStdString(m_adopted + ".note"));
+        m_adopted.clear();
+    }
+}
+
+void Autosave::saveNow() {
+    m_timer.stop();
+    if (!m_map.hasDocument() || !m_map.modified()) return;
+    if (writing()) {
+        m_again = true;
+        return;
+    }
+    // Only the copy is made here; the disk is written elsewhere. The snapshot is freed here too:
+    // pixel memory belongs to this thread.
+    m_snapshot = std::make_unique<WadDocument>(saveSnapshot(m_map.document()));
+    m_writing = m_map.documentPath();
+    m_thread = std::thread([this, &snapshot = *m_snapshot, store = m_store, original = m_writing] {
+        // Nothing may leave the thread: memory that runs out is a failed write like any other.
+        m_result = orOutOfMemory(store.folder(),
+                                 [&] { return store.write(original, snapshot, VELLUMOR_VERSION); });
+        QMetaObject::invokeMethod(
+            this, [this] { written(); }, Qt::QueuedConnection);
+    });
+}
+
+void Autosave::finishWrite() {
+    if (writing()) written();
+}
+
+void Autosave::written() {
+    if (!m_thread.joinable()) return;  // handled already by finishWrite
+    m_thread.join();
+    m_snapshot.reset();
+    if (!m_result.isDone()) {
+        if (!m_reported) m_dialogs.showMessage(kAutosaveFailed + m_result.reason);
+        m_reported = true;
+        m_again = false;  // tried again after the next change
+    } else {
+        m_reported = false;
+        // A copy of the same document under an older name goes.
+        if (m_copyOf && *m_copyOf != m_writing) m_store.remove(*m_copyOf);
+        m_copyOf = m_writing;
+    }
+    // Saved or let go while the copy was written: it is not needed.
+    if (!m_map.hasDocument() || !m_map.modified() || m_map.documentPath() != m_writing) {
+        m_again = false;
+        discard();
+    }
+    if (std::exchange(m_again, false)) saveNow();
+}
+
+}  // namespace vellumor

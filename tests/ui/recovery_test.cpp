@@ -1,0 +1,219 @@
+// Autosave and recovery: the copy holds what a save writes, goes when it is no longer needed, and
+// comes back after the program was killed; a damaged copy is refused and kept.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+
+#include "document/wad_file.h"
+#include "support/program.h"
+
+namespace vellumor {
+namespace {
+
+using testing::Bytes;
+
+// One change of each kind a copy must hold: a record and a stroke's pixels.
+void edit(testing::Program& p) {
+    TextureRecord record = p.document().Textures[0];
+    record.XCoord = 7;
+    p.state.map.setRecord(0, record);
+    p.state.map.beginStroke(0);
+    p.state.map.fill({2, 3, 9, 8}, {1, 2, 3});
+    p.state.map.endStroke();
+}
+
+class Recovery : public ::testing::Test {
+protected:
+    Recovery() {
+        testing::writeFile(dir.file("in.wad"), testing::makeWad(3, 40, 100));
+        program = std::make_unique<testing::Program>();
+        program->form.endProgram = [] {};
+        useFolder(*program);
+        EXPECT_TRUE(program->loadWad(dir.file("in.wad")));
+    }
+    void useFolder(testing::Program& p) { p.form.autosave().setFolder(folder.path()); }
+    std::string copy() const {
+        return program->form.autosave().store().copyPath(dir.file("in.wad"));
+    }
+    void autosave() {
+        program->form.autosave().saveNow();
+        program->form.autosave().finishWrite();
+    }
+    // What Save Wad File writes for the document now.
+    Bytes saved() {
+        EXPECT_TRUE(writeWadFile(dir.file("reference.wad"), program->document()).isDone());
+        return testing::readFile(dir.file("reference.wad"));
+    }
+
+    testing::TempDir dir;
+    testing::TempDir folder;
+    std::unique_ptr<testing::Program> program;
+};
+
+TEST_F(Recovery, TheCopyHoldsWhatASaveWritesAndANoteAndGoesWithTheSave) {
+    edit(*program);
+    autosave();
+    ASSERT_TRUE(testing::fileExists(copy()));
+    EXPECT_EQ(testing::readFile(copy()), saved());
+    const Bytes note = testing::readFile(copy() + ".note");
+    const std::string text(note.begin(), note.end());
+    EXPECT_NE(text.find("original=" + dir.file("in.wad") + "\n"), std::string::npos);
+    EXPECT_NE(
+        text.find("time=" + QDateTime::currentDateTime().toString("yyyy-MM-dd").toStdString()),
+        std::string::npos);
+    EXPECT_NE(text.find("version="), std::string::npos);
+
+    program->dialogs.paths = {dir.file("in.wad")};
+    program->form.SVWAD_Click();
+    EXPECT_FALSE(testing::fileExists(copy()));
+    EXPECT_FALSE(testing::fileExists(copy() + ".note"));
+}
+
+TEST_F(Recovery, TheTimerWritesTheCopyAfterAChange) {
+    program->form.autosave().setDelay(20);
+    autosave();
+    EXPECT_FALSE(testing::fileExists(copy())) << "nothing to keep while unmodified";
+    edit(*program);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return testing::fileExists(copy() + ".note"); }, 10000));
+    program->form.autosave().finishWrite();
+    EXPECT_EQ(testing::readFile(copy()), saved());
+}
+
+TEST_F(Recovery, TheCopyGoesWhenTheDocumentIsLetGo) {
+    struct Case {
+        const char* name;
+        std::function<void(testing::Program&)> letGo;
+    };
+    const Case cases[] = {
+        {"undone back to the load",
+         [](testing::Program& p) {
+             p.form.UNDO->trigger();
+             p.form.UNDO->trigger();
+         }},
+        {"Exit, discarded", [](testing::Program& p) { p.form.EXIT_Click(); }},
+        {"another WAD loaded, discarded",
+         [&](testing::Program& p) { p.loadWad(dir.file("in.wad")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(program->loadWad(dir.file("in.wad")));
+        edit(*program);
+        autosave();
+        ASSERT_TRUE(testing::fileExists(copy()));
+        c.letGo(*program);
+        EXPECT_FALSE(testing::fileExists(copy()));
+    }
+}
+
+TEST_F(Recovery, AFolderThatCannotBeWrittenIsReportedOnceAndTriedAfterTheNextChange) {
+    testing::writeFile(dir.file("file"), {1});
+    program->form.autosave().setFolder(dir.file("file") + "/recovery");
+    edit(*program);
+    autosave();
+    ASSERT_EQ(program->dialogs.messages.size(), 1u);
+    EXPECT_EQ(program->dialogs.messages[0].rfind("Autosave is not possible: ", 0), 0u);
+    edit(*program);
+    autosave();
+    EXPECT_EQ(program->dialogs.messages.size(), 1u) << "once";
+    useFolder(*program);
+    edit(*program);
+    autosave();
+    EXPECT_EQ(program->dialogs.messages.size(), 1u);
+    EXPECT_EQ(testing::readFile(copy()), saved());
+}
+
+TEST_F(Recovery, AKilledProgramsChangesAreOfferedAndRecovered) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The program is killed as soon as its copy is written.
+        edit(*program);
+        autosave();
+        std::filesystem::remove_all(program->recovery.path());
+        ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    edit(*program);
+    const WadDocument edited = program->document();
+    const Bytes expected = saved();
+
+    testing::Program next;
+    useFolder(next);
+    next.dialogs.answers = {Answer::Recover};
+    ASSERT_TRUE(next.form.offerRecovery());
+    ASSERT_EQ(next.dialogs.questions.size(), 1u);
+    EXPECT_EQ(next.dialogs.questions[0].rfind("Recover unsaved changes to in.wad from ", 0), 0u);
+    EXPECT_TRUE(next.dialogs.messages.empty());
+    EXPECT_EQ(next.document().Textures, edited.Textures);
+    EXPECT_EQ(next.document().TextureMap, edited.TextureMap);
+    EXPECT_TRUE(next.state.map.modified());
+    EXPECT_TRUE(next.form.isWindowModified());
+    EXPECT_FALSE(next.form.Frame3->isHidden());
+    next.dialogs.paths = {dir.file("in.wad")};
+    next.form.SVWAD_Click();
+    EXPECT_EQ(next.dialogs.requests.back().suggestedPath, dir.file("in.wad"));
+    EXPECT_EQ(testing::readFile(dir.file("in.wad")), expected);
+    EXPECT_FALSE(testing::fileExists(copy())) << "saved: the copy goes";
+}
+
+TEST_F(Recovery, OpeningTheWadOffersItsCopyDiscardRemovesItCancelKeepsIt) {
+    edit(*program);
+    autosave();
+    program.reset();  // ended without Exit, as a crash would
+
+    testing::Program next;
+    useFolder(next);
+    next.dialogs.answers = {Answer::Cancel};
+    ASSERT_TRUE(next.loadWad(dir.file("in.wad")));
+    EXPECT_EQ(next.dialogs.questions.size(), 1u);
+    EXPECT_FALSE(next.state.map.modified());
+    EXPECT_TRUE(testing::fileExists(next.form.autosave().store().copyPath(dir.file("in.wad"))));
+    next.dialogs.answers = {Answer::Discard};
+    ASSERT_TRUE(next.loadWad(dir.file("in.wad")));
+    EXPECT_EQ(next.dialogs.questions.size(), 2u);
+    EXPECT_FALSE(testing::fileExists(next.form.autosave().store().copyPath(dir.file("in.wad"))));
+    EXPECT_FALSE(next.form.offerRecovery());
+}
+
+TEST_F(Recovery, ADamagedCopyIsRefusedAndKeptAnOlderOneIsNotOffered) {
+    edit(*program);
+    autosave();
+    const std::string path = copy();
+    program.reset();
+    testing::writeFile(path, {1, 2, 3});
+
+    testing::Program next;
+    useFolder(next);
+    next.dialogs.answers = {Answer::Recover};
+    EXPECT_FALSE(next.form.offerRecovery());
+    ASSERT_EQ(next.dialogs.messages.size(), 1u);
+    EXPECT_EQ(next.dialogs.messages[0].rfind("Error - File not Loaded\n\n" + path + "\n", 0), 0u);
+    EXPECT_TRUE(testing::fileExists(path));
+    EXPECT_FALSE(next.state.map.hasDocument());
+
+    // The WAD saved after the copy was made: the copy is older and is not offered.
+    QFile original(QString::fromStdString(dir.file("in.wad")));
+    ASSERT_TRUE(original.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(original.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+    original.close();
+    EXPECT_FALSE(next.form.offerRecovery());
+    EXPECT_EQ(next.dialogs.questions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vellumor
