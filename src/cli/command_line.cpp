@@ -53,7 +53,7 @@ constexpr CommandInfo kCommands[] = {
     {Command::ExportMap, "export-map", "export-map FILE.wad OUT",
      "write the texture map to OUT, a .png or 24-bit .bmp file", 2, false,
      MapCommand::Kind::ExportMap},
-    {Command::ImportMap, "import-map", "import-map FILE.wad IN [-o OUT.wad]",
+    {Command::ImportMap, "import-map", "import-map FILE.wad IN [-o OUT.wad] [--yes]",
      "make the image IN, 256 pixels wide, the texture map", 2, true, MapCommand::Kind::ImportMap},
     {Command::ExportTexture, "export-texture", "export-texture FILE.wad N OUT",
      "write texture N to OUT, a .png or 24-bit .bmp file", 3, false,
@@ -87,6 +87,9 @@ std::string helpText() {
         "\nOptions:\n"
         "  -o, --output OUT.wad  write the changed WAD to OUT.wad; FILE.wad stays as it was\n"
         "                        (without -o the WAD is replaced in place, by a safe save)\n"
+        "  -y, --yes             import-map: load an image with fewer rows than the textures\n"
+        "                        use (without it the command asks, answers no, and writes\n"
+        "                        nothing)\n"
         "  --json                info: one JSON object per file, an array for several\n"
         "  -h, --help            this help\n"
         "  -v, --version         the version\n"
@@ -190,6 +193,7 @@ struct Parsed {
     bool json = false;
     long long texture = 0;
     std::string target;
+    bool yes = false;
     int status = 0;
 };
 
@@ -204,7 +208,8 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption version(QStringList{"v", "version"});
     const QCommandLineOption json("json");
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
-    parser.addOptions({help, version, json, output});
+    const QCommandLineOption yes(QStringList{"y", "yes"});
+    parser.addOptions({help, version, json, output, yes});
     if (!parser.parse(QStringList{"vellumor"} + arguments)) {
         return stop(usageError(err, parser.errorText().toStdString(), nullptr));
     }
@@ -234,6 +239,9 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     }
     if (parser.isSet(json) && command->command != Command::Info) {
         return refuse("--json goes with info only");
+    }
+    if (parser.isSet(yes) && command->command != Command::ImportMap) {
+        return refuse("--yes goes with import-map only");
     }
     std::optional<QString> target;
     if (parser.isSet(output)) {
@@ -270,6 +278,7 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     Parsed parsed;
     parsed.command = command;
     parsed.json = parser.isSet(json);
+    parsed.yes = parser.isSet(yes);
     if (command->operands == 3) {
         bool ok = false;
         parsed.texture = operands[1].toLongLong(&ok);
@@ -313,7 +322,8 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             err << "vellumor: " << parsed.command->name << " is not available here\n";
             return 1;
         }
-        return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target},
+        return runMapCommand(
+            {parsed.command->mapKind, parsed.files, parsed.texture, parsed.target, parsed.yes},
                              out, err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';

@@ -22,6 +22,7 @@ struct MapCommand {
     std::vector<std::string> files;  // the WADs; for the image commands the WAD, then the image
     long long texture = 0;
     std::string target;  // where a changed WAD is written
+    bool yes = false;    // the answer to a question: load an image shorter than the textures
 };
 
 // Runs a map command; returns its exit status.

@@ -14,6 +14,14 @@ void ConsoleDialogs::showMessage(const std::string& text) {
     m_err << consoleLine(m_subject, text) << '\n' << std::flush;
 }
 
+Answer ConsoleDialogs::ask(QuestionKind kind, const std::string& text) {
+    if (m_yes && kind == QuestionKind::YesNo) return Answer::Yes;
+    m_err << consoleLine(m_subject, text + " No: nothing is done (--yes answers yes).")
+          << '\n'
+          << std::flush;
+    return kind == QuestionKind::YesNo ? Answer::No : Answer::Cancel;
+}
+
 std::string consoleLine(const std::string& subject, const std::string& text) {
     std::string line = subject;
     std::size_t start = 0;

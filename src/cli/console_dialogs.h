@@ -22,11 +22,16 @@ public:
 
     std::string chooseFile(const FileRequest& request) override;
     void showMessage(const std::string& text) override;
+    // Nobody is there to answer: the question is printed, and the answer is the one that
+    // changes nothing (No, or Cancel, which keeps a recovery copy too), unless Yes was given.
+    Answer ask(QuestionKind kind, const std::string& text) override;
+    void answerYes(bool yes) { m_yes = yes; }
 
 private:
     std::ostream& m_err;
     std::string m_subject;
     std::deque<std::string> m_answers;
+    bool m_yes = false;
 };
 
 // A message box's text as one line after `subject`: its lines joined by ": ", without empty

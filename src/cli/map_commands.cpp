@@ -26,6 +26,7 @@ struct BatchState {
 class Batch {
 public:
     explicit Batch(std::ostream& err) : m_dialogs(err) {}
+    void answerYes(bool yes) { m_dialogs.answerYes(yes); }
 
     int exportMap(const std::string& wad, const std::string& image);
     int importMap(const std::string& wad, const std::string& image, const std::string& target);
@@ -118,6 +119,7 @@ int Batch::import(const std::vector<std::string>& files) {
 
 int runMapCommand(const MapCommand& command, std::ostream&, std::ostream& err) {
     Batch batch(err);
+    batch.answerYes(command.yes);
     const std::vector<std::string>& files = command.files;
     switch (command.kind) {
         case MapCommand::Kind::ExportMap:

@@ -2,6 +2,8 @@
 // wrong on standard error after the file's name, and leaves every file as it was when it fails.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <map>
 #include <sstream>
 
@@ -90,8 +92,15 @@ TEST_F(CommandLine, ImportMapThenExportMapRoundTripsAndOutputLeavesTheWadAlone) 
     for (const char* image : {"b.bmp", "b.png"}) {
         SCOPED_TRACE(image);
         ASSERT_EQ(vellumor({"export-map", path("b.wad"), path(image)}).status, 0);
-        const Outcome run =
+        // Shorter than a's textures: without --yes it asks, answers no, and writes nothing.
+        QFile::remove(QString::fromStdString(dir.file("c.wad")));
+        const Outcome asked =
             vellumor({"import-map", path("a.wad"), path(image), "-o", path("c.wad")});
+        EXPECT_EQ(asked.status, 1);
+        EXPECT_NE(asked.err.find("Load it anyway? No"), std::string::npos) << asked.err;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("c.wad"))));
+        const Outcome run =
+            vellumor({"import-map", path("a.wad"), path(image), "-o", path("c.wad"), "--yes"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readFile(a), before);
 
@@ -108,7 +117,7 @@ TEST_F(CommandLine, ImportMapThenExportMapRoundTripsAndOutputLeavesTheWadAlone) 
         EXPECT_EQ(readFile(dir.file("c.bmp")), readFile(dir.file("again.bmp")));
     }
     // Without -o the WAD itself changes, to what -o wrote.
-    EXPECT_EQ(vellumor({"import-map", path("a.wad"), path("b.png")}).status, 0);
+    EXPECT_EQ(vellumor({"import-map", path("a.wad"), path("b.png"), "-y"}).status, 0);
     EXPECT_EQ(readFile(a), readFile(dir.file("c.wad")));
 }
 
