@@ -323,8 +323,8 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             return 1;
         }
         return runMapCommand(
-            {parsed.command->mapKind, parsed.files, parsed.texture, parsed.target, parsed.yes},
-                             out, err);
+            {parsed.command->mapKind, parsed.files, parsed.texture, parsed.target, parsed.yes}, out,
+            err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';
     } catch (const std::exception& error) {

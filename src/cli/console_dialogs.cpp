@@ -16,8 +16,7 @@ void ConsoleDialogs::showMessage(const std::string& text) {
 
 Answer ConsoleDialogs::ask(QuestionKind kind, const std::string& text) {
     if (m_yes && kind == QuestionKind::YesNo) return Answer::Yes;
-    m_err << consoleLine(m_subject, text + " No: nothing is done (--yes answers yes).")
-          << '\n'
+    m_err << consoleLine(m_subject, text + " No: nothing is done (--yes answers yes).") << '\n'
           << std::flush;
     return kind == QuestionKind::YesNo ? Answer::No : Answer::Cancel;
 }

@@ -92,8 +92,7 @@ protected:
             for (int c = 0; c < rect().TexWidth; c += 3) {
                 const Color texel = colorOf(map(rect().TexLeft + c, rect().TexTop + r));
                 ASSERT_EQ(controls.Picture6->pixel(c, r), texel) << c << ", " << r;
-                ASSERT_EQ(controls.Picture5->pixel(c * zoom, r * zoom), texel)
-                    << c << ", " << r;
+                ASSERT_EQ(controls.Picture5->pixel(c * zoom, r * zoom), texel) << c << ", " << r;
                 ASSERT_EQ(controls.Picture5->pixel(c * zoom + zoom - 1, r * zoom + zoom - 1),
                           texel);
             }
