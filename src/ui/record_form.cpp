@@ -129,9 +129,10 @@ void RecordForm::markNumberField() {
         reason = "not a number";
     } else if (!text.empty() && !m_editor.textureNumber(text)) {
         const double n = LeadingNumber(text);
-        const QString number = std::abs(n) < 1e15 ? QString::number(n, 'g', 15) : QString("");
-        reason = n < 0 ? QString("no texture %1; the first is 0").arg(number)
-                       : QString("no texture %1; the last is %2").arg(number).arg(last);
+        const QString texture =
+            std::abs(n) < 1e15 ? "no texture " + QString::number(n, 'g', 15) : "no such texture";
+        reason =
+            n < 0 ? texture + "; the first is 0" : texture + QString("; the last is %1").arg(last);
     }
     mark(Text1, reason);
 }

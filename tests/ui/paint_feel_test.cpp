@@ -158,6 +158,7 @@ TEST_F(PaintFeel, AFieldWhoseTextCannotBeUsedIsMarkedUntilItCan) {
         {controls.Text4, "-40000", "-32768 to 32767"},
         {controls.Text1, "99", "no texture 99; the last is 9"},
         {controls.Text1, "-1", "no texture -1; the first is 0"},
+        {controls.Text1, "1e300", "no such texture; the last is 9"},
         {controls.Text1, "x", "not a number"},
         {controls.Text1, "9", ""},
     };
