@@ -345,7 +345,7 @@ MapModel::Applied MapModel::apply(Step& step) {
             break;
         }
     }
-    return {step.kind, step.texture};
+    return {step.texture};
 }
 
 void MapModel::setTextureGroup(int index, const std::string& group) {

@@ -88,11 +88,11 @@ public:
     void setTextureGroup(int index, const std::string& group);
     void setTextureName(int index, const std::string& name);
 
-    // Undo and redo: what the step was; nothing when there was no step. The step of a stroke
+    // Undo and redo: the texture the step was made on (-1 for a whole map); nothing when there
+    // was no step. The step of a stroke
     // under way is closed first. Throws SurfaceException, with the step kept and nothing changed,
     // when a whole map comes back and no map image can be made for it.
     struct Applied {
-        Step::Kind kind;
         int texture;
     };
     std::optional<Applied> undo();
