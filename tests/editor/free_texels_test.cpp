@@ -42,8 +42,46 @@ TEST(FreeTexels, CoveredPixelsAreCountedOnceAndOnlyOnTheMap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(countFreeTexels(c.table, c.rows), c.free);
+        const FreeTexels free(c.table, c.rows);
+        EXPECT_EQ(free.count(), c.free);
+        std::int64_t byPages = 0;
+        for (int page = 0; page * 256 < c.rows; ++page) byPages += free.countOnPage(page);
+        EXPECT_EQ(byPages, c.free);
     }
+}
+
+TEST(FreeTexels, PixelsSpansAndPagesFollowTheRectangles) {
+    // 64x64 at (32, 16) of page 1 on a map of 1.5 pages.
+    const FreeTexels free({rectAt(32, 16, 64, 64, 1)}, 384);
+    EXPECT_EQ(free.countOnPage(0), 256 * 256);
+    EXPECT_EQ(free.countOnPage(1), 128 * 256 - 64 * 64);
+    EXPECT_EQ(free.countOnPage(2), 0);
+    EXPECT_TRUE(free.isFree(31, 272));
+    EXPECT_FALSE(free.isFree(32, 272));
+    EXPECT_FALSE(free.isFree(95, 335));
+    EXPECT_TRUE(free.isFree(96, 335));
+    EXPECT_TRUE(free.isFree(95, 336));
+    EXPECT_TRUE(free.spanFree(0, 32, 272));
+    EXPECT_FALSE(free.spanFree(0, 33, 272));
+    EXPECT_TRUE(free.spanFree(96, 160, 300));
+    EXPECT_TRUE(free.spanFree(0, 256, 271));
+}
+
+TEST(FreeTexels, SharingRecordsAreThoseWhoseRectanglesOverlapOnTheMap) {
+    const std::vector<TextureRecord> table = {
+        rectAt(0, 0, 64, 64),     // 0
+        rectAt(0, 0, 64, 64),     // 1: the same pixels
+        rectAt(63, 63, 8, 8),     // 2: one corner pixel in common with 0 and 1
+        rectAt(64, 0, 64, 64),    // 3: touches 0 and 1 without overlapping
+        rectAt(0, 0, 64, 64, 9),  // 4: off the map, shares nothing
+        rectAt(0, 0, 64, 64, 9),  // 5: likewise
+    };
+    const int expected[] = {2, 2, 3, 1, 0, 0};
+    for (int index = 0; index < int(table.size()); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(countSharingRecords(table, index, 256), expected[index]);
+    }
+    EXPECT_EQ(countSharingRecords(table, 6, 256), 0);
 }
 
 }  // namespace
