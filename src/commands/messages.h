@@ -16,6 +16,8 @@ inline constexpr const char* kNotExported = "Error - File not exported";
 inline constexpr const char* kNotImported = "Error - File not Imported";
 inline constexpr const char* kNotUndone = "Error - Not undone";
 inline constexpr const char* kNotRedone = "Error - Not redone";
+inline constexpr const char* kNoFreePlace = "Error - No free place";
+inline constexpr const char* kPageNotAdded = "Error - Page not added";
 
 // Why a command stopped when memory ran out; it changed nothing it had not finished.
 inline constexpr const char* kOutOfMemory =

@@ -1,12 +1,34 @@
 #include "commands/texture_commands.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "commands/messages.h"
 #include "commands/wad_commands.h"
+#include "editor/free_place.h"
+#include "editor/texture_geometry.h"
 #include "imaging/texture_image.h"
 
 namespace vellumor {
+
+namespace {
+
+// The texture's pixels, rows top first; texels off the map in the transparent magenta.
+std::vector<RgbTriple> texturePixels(const MapModel& map, const TextureRect& rect) {
+    const TextureMap& pixels = map.document().TextureMap;
+    std::vector<RgbTriple> image;
+    image.reserve(std::size_t(rect.TexWidth) * std::size_t(rect.TexHeight));
+    for (int r = 0; r < rect.TexHeight; ++r) {
+        for (int c = 0; c < rect.TexWidth; ++c) {
+            const RgbTriple* texel = texelColour(pixels, rect, {c, r});
+            image.push_back(texel ? *texel : kTransparent);
+        }
+    }
+    return image;
+}
+
+}  // namespace
 
 FileRequest textureExportRequest() {
     return {"Export Texture", "png", "PNG Image|*.png|Windows Bitmap|*.bmp", DialogMode::Save, {}};
@@ -20,16 +42,8 @@ FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialo
     const std::string path = ChooseFile(dialogs, inDocumentFolder(map, textureExportRequest()));
     if (path.empty()) return FileResult::nothingChosen();
     const TextureRect& rect = editor.TextureRect();
-    const TextureMap& pixels = map.document().TextureMap;
-    std::vector<RgbTriple> image;
-    image.reserve(std::size_t(rect.TexWidth) * std::size_t(rect.TexHeight));
-    for (int r = 0; r < rect.TexHeight; ++r) {
-        for (int c = 0; c < rect.TexWidth; ++c) {
-            const RgbTriple* texel = texelColour(pixels, rect, {c, r});
-            image.push_back(texel ? *texel : kTransparent);
-        }
-    }
-    const FileResult result = writeTextureImage(path, rect.TexWidth, rect.TexHeight, image);
+    const FileResult result =
+        writeTextureImage(path, rect.TexWidth, rect.TexHeight, texturePixels(map, rect));
     reportOutcome(dialogs, result, kNotSaved);
     return result;
 }
@@ -50,6 +64,35 @@ FileResult ImportTexture(MapModel& map, const TextureEditor& editor, Dialogs& di
     map.putBlock({int(left), int(top), int(left) + rect.TexWidth, int(top) + rect.TexHeight},
                  pixels, editor.CurrentTexture());
     return result;
+}
+
+bool GiveTextureOwnPixels(MapModel& map, const TextureEditor& editor, Dialogs& dialogs) {
+    const int texture = editor.CurrentTexture();
+    const WadDocument& document = map.document();
+    if (texture < 0 || std::size_t(texture) >= document.Textures.size()) return false;
+    const TextureRect& rect = editor.TextureRect();
+    const std::optional<FreePlace> place = findFreePlace(
+        FreeTexels(document.Textures, document.TextureMap.rows()), rect.TexWidth, rect.TexHeight);
+    if (!place) {
+        dialogs.showMessage(std::string(kNoFreePlace) +
+                            "\n\nNo page of the map has a free place of " +
+                            std::to_string(rect.TexWidth) + " x " + std::to_string(rect.TexHeight) +
+                            " texels for texture " + std::to_string(texture) +
+                            ". Edit > \"Add Texture Page\" adds an empty page.");
+        return false;
+    }
+    map.placeTexture(texture,
+                     recordAt(document.Textures[std::size_t(texture)], place->left, place->top),
+                     texturePixels(map, rect));
+    return true;
+}
+
+bool AddTexturePage(MapModel& map, Dialogs& dialogs) {
+    if (map.appendRows(kPageRows, kTransparent)) return true;
+    dialogs.showMessage(std::string(kPageNotAdded) +
+                        "\n\nThe map cannot grow: its size would not fit the file's 32-bit byte "
+                        "count.");
+    return false;
 }
 
 }  // namespace vellumor

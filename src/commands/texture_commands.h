@@ -21,4 +21,14 @@ FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialo
 // says nothing.
 FileResult ImportTexture(MapModel& map, const TextureEditor& editor, Dialogs& dialogs);
 
+// Give Texture Own Pixels: copies the current texture's pixels (texels off the map in magenta)
+// to the first free place on the map that holds it inside one page, and points its record
+// there, flips kept, as one step. When no page has room, says so with the size needed and
+// changes nothing. Returns whether the texture moved.
+bool GiveTextureOwnPixels(MapModel& map, const TextureEditor& editor, Dialogs& dialogs);
+
+// Add Texture Page: appends one page of 256 rows in magenta to the map, as one step. A map that
+// cannot grow is reported. Returns whether the page was added.
+bool AddTexturePage(MapModel& map, Dialogs& dialogs);
+
 }  // namespace vellumor

@@ -15,13 +15,14 @@ namespace vellumor {
 // while it can be undone, after it while it can be redone. Applying it swaps that state with the
 // document's, so undo and redo are the same operation and a step stores one copy, not two.
 struct Step {
-    enum class Kind { Pixels, Record, Map };
+    // Placement: a texture moved to pixels of its own, its record and the pixels it took together.
+    enum class Kind { Pixels, Record, Map, Placement };
     Kind kind = Kind::Pixels;
     int texture = -1;  // the texture a stroke or an update was made on; -1 for the whole map
 
-    PixelRect area;                 // Pixels: the rectangle the stroke changed
-    std::vector<RgbTriple> pixels;  // Pixels: its rows, left to right, top to bottom
-    TextureRecord record;           // Record: the record of `texture`
+    PixelRect area;                 // Pixels, Placement: the rectangle the step changed
+    std::vector<RgbTriple> pixels;  // Pixels, Placement: its rows, left to right, top to bottom
+    TextureRecord record;           // Record, Placement: the record of `texture`
     TextureMap map;                 // Map: a whole map and its size in bytes
     std::int32_t mapBytes = 0;
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <new>
 #include <utility>
 
+#include "editor/texture_geometry.h"
 #include "imaging/surface_operations.h"
 
 namespace vellumor {
@@ -317,25 +319,16 @@ void MapModel::documentSaved(std::string path) {
 // Swaps the step's state with the document's.
 MapModel::Applied MapModel::apply(Step& step) {
     switch (step.kind) {
-        case Step::Kind::Pixels: {
-            const PixelRect& area = step.area;
-            const std::size_t width = std::size_t(area.right - area.left);
-            std::vector<RgbTriple> current(step.pixels.size());
-            for (int y = area.top; y < area.bottom; ++y) {
-                const RgbTriple* row = m_document.TextureMap.row(y) + area.left;
-                std::copy(row, row + width,
-                          current.begin() + std::ptrdiff_t(std::size_t(y - area.top) * width));
-            }
-            writePixels(area, step.pixels.data(), width);
-            step.pixels = std::move(current);
+        case Step::Kind::Pixels:
+            swapPixels(step);
             break;
-        }
-        case Step::Kind::Record: {
-            TextureRecord& stored = m_document.Textures[std::size_t(step.texture)];
-            std::swap(stored, step.record);
-            tableChanged(step.texture);
+        case Step::Kind::Record:
+            swapRecord(step);
             break;
-        }
+        case Step::Kind::Placement:
+            swapPixels(step);  // first: it may run out of memory, the record swap cannot
+            swapRecord(step);
+            break;
         case Step::Kind::Map: {
             buildSurface(step.map, step.map.rows());
             m_lastFill.reset();
@@ -346,6 +339,65 @@ MapModel::Applied MapModel::apply(Step& step) {
         }
     }
     return {step.texture};
+}
+
+void MapModel::swapPixels(Step& step) {
+    const PixelRect& area = step.area;
+    const std::size_t width = std::size_t(area.right - area.left);
+    std::vector<RgbTriple> current(step.pixels.size());
+    for (int y = area.top; y < area.bottom; ++y) {
+        const RgbTriple* row = m_document.TextureMap.row(y) + area.left;
+        std::copy(row, row + width,
+                  current.begin() + std::ptrdiff_t(std::size_t(y - area.top) * width));
+    }
+    writePixels(area, step.pixels.data(), width);
+    step.pixels = std::move(current);
+}
+
+void MapModel::swapRecord(Step& step) {
+    TextureRecord& stored = m_document.Textures[std::size_t(step.texture)];
+    std::swap(stored, step.record);
+    tableChanged(step.texture);
+}
+
+void MapModel::placeTexture(int index, const TextureRecord& record,
+                            const std::vector<RgbTriple>& pixels) {
+    if (index < 0 || std::size_t(index) >= m_document.Textures.size()) return;
+    const TextureRect rect = ComputeTextureRect(record);
+    const PixelRect area{rect.TexLeft, rect.TexTop, rect.TexLeft + rect.TexWidth,
+                         rect.TexTop + rect.TexHeight};
+    if (onMap(area) != area) return;
+    const std::size_t width = std::size_t(rect.TexWidth);
+    if (pixels.size() != width * std::size_t(rect.TexHeight)) return;
+    closeStrokeStep();
+    Step step;
+    step.kind = Step::Kind::Placement;
+    step.texture = index;
+    step.area = area;
+    step.record = m_document.Textures[std::size_t(index)];
+    step.pixels.reserve(pixels.size());
+    for (int y = area.top; y < area.bottom; ++y) {
+        const RgbTriple* old = m_document.TextureMap.row(y) + area.left;
+        step.pixels.insert(step.pixels.end(), old, old + width);
+    }
+    m_history.push(std::move(step));  // first: without memory for it, nothing changes
+    writePixels(area, pixels.data(), width);
+    m_document.Textures[std::size_t(index)] = record;
+    tableChanged(index);
+    notifyHistory();
+}
+
+bool MapModel::appendRows(int rows, RgbTriple colour) {
+    const TextureMap& old = m_document.TextureMap;
+    if (rows <= 0 || old.empty() ||
+        std::int64_t(old.rows()) + rows > std::numeric_limits<std::int32_t>::max() / kMapRowBytes) {
+        return false;
+    }
+    TextureMap map = TextureMap::uninitialized(old.rows() + rows);
+    std::copy(old.bytes().begin(), old.bytes().end(), map.bytes().begin());
+    std::fill(map.row(old.rows()), map.row(old.rows()) + std::size_t(rows) * kMapWidth, colour);
+    replaceMap(std::move(map));
+    return true;
 }
 
 void MapModel::setTextureGroup(int index, const std::string& group) {

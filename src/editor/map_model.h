@@ -84,6 +84,12 @@ public:
     void strokeOnTexture(int texture);
     // Stores a record; a change is one step.
     void setRecord(int index, const TextureRecord& record);
+    // Points record `index` at `record`, whose rectangle lies wholly on the map, and writes
+    // `pixels` (that rectangle's size, rows top first) there: one step.
+    void placeTexture(int index, const TextureRecord& record, const std::vector<RgbTriple>& pixels);
+    // Appends `rows` rows of `colour` to the map, MapBytes with them: one step. Returns false, with
+    // nothing changed, when MapBytes could not count the bytes.
+    bool appendRows(int rows, RgbTriple colour);
     // Texture names live in memory only; an index past the names is ignored.
     void setTextureGroup(int index, const std::string& group);
     void setTextureName(int index, const std::string& name);
@@ -144,6 +150,8 @@ private:
     bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
     void keep(Step& step, void (History::*where)(Step));
     Applied apply(Step& step);
+    void swapPixels(Step& step);
+    void swapRecord(Step& step);
 
     Gdi& m_gdi;
     std::vector<std::string> m_templatePaths;

@@ -20,4 +20,12 @@ TextureRect ComputeTextureRect(const TextureRecord& record) {
     return rect;
 }
 
+TextureRecord recordAt(TextureRecord record, int left, int top) {
+    const int row = top % kPageRows;
+    record.TileRef = std::int16_t(top / kPageRows);
+    record.XCoord = std::uint8_t(record.FlipX == kFlipped ? left : left + record.Width);
+    record.YCoord = std::uint8_t(record.FlipY == kFlipped ? row : row + record.Height);
+    return record;
+}
+
 }  // namespace vellumor

@@ -28,4 +28,8 @@ struct TextureRect {
 // exactly 255); TileRef picks the 256-row page that YCoord counts within.
 TextureRect ComputeTextureRect(const TextureRecord& record);
 
+// `record` moved so that its rectangle's top-left corner is map pixel (left, top), its size and
+// flips kept. The rectangle must lie inside the page of row `top`.
+TextureRecord recordAt(TextureRecord record, int left, int top);
+
 }  // namespace vellumor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include <QGroupBox>
 
@@ -28,6 +30,12 @@ public:
     void openTexture(std::int16_t texture);
     // Shows the current texture at `zoom`.
     void showZoom(std::int16_t zoom);
+    // How many other records overlap the shown texture's pixels; `onSharingChanged` hears when
+    // that changes.
+    int sharingRecords() const { return m_record.sharingRecords(); }
+    void setOnSharingChanged(std::function<void()> heard) {
+        m_record.onSharingChanged = std::move(heard);
+    }
 
 private:
     TextureEditor& m_editor;

@@ -143,6 +143,10 @@ void Form1::buildMenus() {
     IMTEXTURE = item(EDITMENU, "Import Texture...");
     EXTEXTURE->setEnabled(false);
     IMTEXTURE->setEnabled(false);
+    EDITMENU->addSeparator();
+    OWNPIXELS = item(EDITMENU, "Give Texture Own Pixels");
+    ADDPAGE = item(EDITMENU, "Add Texture Page");
+    OWNPIXELS->setEnabled(false);
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
     EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
 }
@@ -164,6 +168,9 @@ void Form1::connectHandlers() {
     onClick(REDO, &Form1::REDO_Click);
     onClick(EXTEXTURE, &Form1::EXTEXTURE_Click);
     onClick(IMTEXTURE, &Form1::IMTEXTURE_Click);
+    onClick(OWNPIXELS, &Form1::OWNPIXELS_Click);
+    onClick(ADDPAGE, &Form1::ADDPAGE_Click);
+    Frame4->setOnSharingChanged([this] { showOwnPixelsState(); });
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
@@ -204,6 +211,7 @@ void Form1::ResetViews() {
     Frame4->hide();
     EXTEXTURE->setEnabled(false);
     IMTEXTURE->setEnabled(false);
+    OWNPIXELS->setEnabled(false);
     SVBITMAP->setEnabled(false);
     EDITMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
@@ -289,10 +297,17 @@ void Form1::restoreViews(const Views& views) {
     ResetViews();
     if (views.panel) views.panel->show();
     if (views.documentCommands) EnableDocumentCommands();
-    if (views.panel == Frame4) {
-        EXTEXTURE->setEnabled(true);
-        IMTEXTURE->setEnabled(true);
-    }
+    if (views.panel == Frame4) enableTextureCommands();
+}
+
+void Form1::enableTextureCommands() {
+    EXTEXTURE->setEnabled(true);
+    IMTEXTURE->setEnabled(true);
+    showOwnPixelsState();
+}
+
+void Form1::showOwnPixelsState() {
+    OWNPIXELS->setEnabled(!Frame4->isHidden() && Frame4->sharingRecords() > 0);
 }
 
 // A command that may replace the document: the panels hide while it runs (a hidden panel does
@@ -342,8 +357,7 @@ void Form1::ED_TEXTURE_Click() {
         try {
             Frame4->open();
             EnableDocumentCommands();
-            EXTEXTURE->setEnabled(true);
-            IMTEXTURE->setEnabled(true);
+            enableTextureCommands();
         } catch (const std::bad_alloc&) {
             Frame4->hide();
             m_notices.post(kEditorCannotOpen);
@@ -368,6 +382,22 @@ void Form1::EXTEXTURE_Click() {
 void Form1::IMTEXTURE_Click() {
     if (Frame4->isHidden()) return;
     command(kNotImported, [this] { ImportTexture(m_state.map, m_state.editor, m_dialogs); });
+}
+
+void Form1::OWNPIXELS_Click() {
+    if (Frame4->isHidden() || !OWNPIXELS->isEnabled()) return;
+    command(kNoFreePlace, [this] { GiveTextureOwnPixels(m_state.map, m_state.editor, m_dialogs); });
+}
+
+void Form1::ADDPAGE_Click() {
+    if (!EDITMENU->menuAction()->isEnabled() || !m_state.map.hasDocument()) return;
+    command(kPageNotAdded, [this] {
+        try {
+            AddTexturePage(m_state.map, m_dialogs);
+        } catch (const SurfaceException& error) {
+            m_notices.post(surfaceFailureMessage(kPageNotAdded, error));
+        }
+    });
 }
 
 void Form1::UNDO_Click() {

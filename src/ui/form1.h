@@ -60,6 +60,8 @@ public:
     void REDO_Click();        // Redo
     void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
     void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
+    void OWNPIXELS_Click();   // Give Texture Own Pixels: a copy of shared pixels in free space
+    void ADDPAGE_Click();     // Add Texture Page: 256 magenta rows below the map
 
     // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
     // loads one as the document, modified. Returns whether one was recovered.
@@ -88,6 +90,8 @@ public:
     QAction* REDO;        // Redo, enabled while there is a step to redo
     QAction* EXTEXTURE;   // Export Texture..., enabled while the editor shows
     QAction* IMTEXTURE;   // Import Texture..., enabled while the editor shows
+    QAction* OWNPIXELS;   // Give Texture Own Pixels, while the editor shows a shared texture
+    QAction* ADDPAGE;     // Add Texture Page
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel
@@ -126,6 +130,9 @@ private:
     bool mayDiscard(const char* action);
     void showStartHint();
     void openTexture(int texture);
+    // The commands on the editor's texture, on while the editor shows.
+    void enableTextureCommands();
+    void showOwnPixelsState();
 
     ProgramState& m_state;
     Dialogs& m_dialogs;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "editor/free_texels.h"
 #include "editor/leading_number.h"
 #include "ui/toolkit/controls.h"
 
@@ -31,6 +32,12 @@ void RecordForm::build(QWidget* container) {
     using namespace toolkit;
     Command2 = makeButton(container, "Texture :", 32, 8, 57, 25);
     Text1 = makeTextField(container, "Texture number", "", 96, 8, 41, 27);
+    // Below the number and above the record fields, where no other control lies.
+    m_sharedLabel = makeLabel(container, "", 32, 35, 153, 13);
+    m_sharedLabel->setAccessibleName("Shared pixels");
+    m_sharedLabel->setToolTip(
+        "Painting this texture changes the records that share its pixels too; Edit > \"Give "
+        "Texture Own Pixels\" gives it a copy of its own");
     Label39 = makeLabel(container, "Texture Group and Name:", 192, 0, 129, 17);
     Text9 = makeTextField(container, "Texture group", "Text9", 320, 0, 145, 19);
     Text10 = makeTextField(container, "Texture name", "Text10", 472, 0, 153, 19);
@@ -55,13 +62,14 @@ void RecordForm::build(QWidget* container) {
 
     VScroll3 =
         makeScrollBar(container, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1, 32767, 1);
-    nameControls(
-        {{Command2, "Command2"}, {Text1, "Text1"},      {Label39, "Label39"}, {Text9, "Text9"},
-         {Text10, "Text10"},     {Frame7, "Frame7"},    {Label32, "Label32"}, {Text2, "Text2"},
-         {Label33, "Label33"},   {Text3, "Text3"},      {Label34, "Label34"}, {Text4, "Text4"},
-         {Label35, "Label35"},   {Text5, "Text5"},      {Label36, "Label36"}, {Text6, "Text6"},
-         {Label37, "Label37"},   {Text7, "Text7"},      {Label38, "Label38"}, {Text8, "Text8"},
-         {Command3, "Command3"}, {VScroll3, "VScroll3"}});
+    nameControls({{Command2, "Command2"}, {Text1, "Text1"},      {m_sharedLabel, "SharedLabel"},
+                  {Label39, "Label39"},   {Text9, "Text9"},      {Text10, "Text10"},
+                  {Frame7, "Frame7"},     {Label32, "Label32"},  {Text2, "Text2"},
+                  {Label33, "Label33"},   {Text3, "Text3"},      {Label34, "Label34"},
+                  {Text4, "Text4"},       {Label35, "Label35"},  {Text5, "Text5"},
+                  {Label36, "Label36"},   {Text6, "Text6"},      {Label37, "Label37"},
+                  {Text7, "Text7"},       {Label38, "Label38"},  {Text8, "Text8"},
+                  {Command3, "Command3"}, {VScroll3, "VScroll3"}});
     Command2->setToolTip("Show the texture whose number is typed beside (Enter does the same)");
     Text1->setToolTip("Texture number");
     Text9->setToolTip("The texture's group, kept while the program runs");
@@ -176,6 +184,17 @@ void RecordForm::ShowTextureRecord(std::int16_t index) {
         std::size_t(index) < names.size() ? names[std::size_t(index)] : TextureName{};
     Text9->setText(QString::fromStdString(name.Group));
     Text10->setText(QString::fromStdString(name.Name));
+    showSharing();
+}
+
+void RecordForm::showSharing() {
+    const WadDocument& document = m_context.map.document();
+    const int sharing = countSharingRecords(document.Textures, m_editor.CurrentTexture(),
+                                            document.TextureMap.rows());
+    m_sharedLabel->setText(sharing == 0   ? QString()
+                           : sharing == 1 ? QString("shared with 1 other record")
+                                          : QString("shared with %1 other records").arg(sharing));
+    if (std::exchange(m_sharing, sharing) != sharing && onSharingChanged) onSharingChanged();
 }
 
 void RecordForm::VScroll3_Change() {
@@ -217,8 +236,17 @@ void RecordForm::Text10_Change() {
     m_editor.setName(Text10->text().toStdString());
 }
 
+void RecordForm::mapReplaced() {
+    if (m_context.shown()) showSharing();
+}
+
 void RecordForm::recordChanged(int index) {
-    if (m_updating || !m_context.shown() || index != m_editor.CurrentTexture()) return;
+    if (!m_context.shown()) return;
+    // Any record may come to share the current texture's pixels or stop doing so.
+    if (m_updating || index != m_editor.CurrentTexture()) {
+        showSharing();
+        return;
+    }
     try {
         ShowTextureRecord(m_editor.CurrentTexture());
     } catch (const std::bad_alloc&) {

@@ -30,6 +30,9 @@ public:
     void open();
     // What "Texture :" does with a texture number it accepts.
     void goToTexture(std::int16_t texture);
+    // How many other records overlap the shown texture's pixels; called when that may change.
+    int sharingRecords() const { return m_sharing; }
+    std::function<void()> onSharingChanged;
 
 private:
     void build(QWidget* container);
@@ -41,6 +44,8 @@ private:
     void Text9_Change();
     void Text10_Change();
     void recordChanged(int index) override;
+    void mapReplaced() override;
+    void showSharing();
     // Marks a field whose text cannot be used (a red frame, the reason in its tooltip) until it
     // holds a usable value; an empty field is left alone.
     void markNumberField();
@@ -51,9 +56,11 @@ private:
     std::function<void(std::int16_t)> m_select;
     // "Update" keeps the typed texts as they stand, even where the stored value differs.
     bool m_updating = false;
+    int m_sharing = 0;
 
     QPushButton* Command2;         // "Texture :": go to the typed texture number
     toolkit::TextField* Text1;     // texture number
+    QLabel* m_sharedLabel;         // "shared with N other records", below the number
     QLabel* Label39;               // "Texture Group and Name:"
     toolkit::TextField* Text9;     // texture group
     toolkit::TextField* Text10;    // texture name

@@ -881,7 +881,11 @@ std::string Monkey::checkHistory() {
     const std::deque<Step>& steps = history.undoSteps();
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         switch (step->kind) {
-            case Step::Kind::Pixels: {
+            case Step::Kind::Pixels:
+            case Step::Kind::Placement: {
+                if (step->kind == Step::Kind::Placement) {
+                    state.table.at(std::size_t(step->texture)) = step->record;
+                }
                 const PixelRect& a = step->area;
                 const std::size_t width = std::size_t(a.right - a.left);
                 if (a.bottom > state.map.rows()) return "an undo step lies outside its map";
