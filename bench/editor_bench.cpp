@@ -93,30 +93,6 @@ struct EditorWindow : testing::Program {
     }
 };
 
-template <typename Body>
-double seconds(Body&& body) {
-    const auto start = Clock::now();
-    body();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Times `step` once per iteration, after `prepare` and a memcpy of `bytes`, both untimed, and
-// sets x_memcpy to the ratio of the two sums: load that comes and goes during the run weighs on
-// both alike.
-template <typename Prepare, typename Step>
-void againstMemcpy(benchmark::State& state, std::size_t bytes, Prepare&& prepare, Step&& step) {
-    MemcpyBaseline baseline(bytes);
-    double steps = 0, copies = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepare();
-        copies += baseline.seconds();
-        state.ResumeTiming();
-        steps += seconds(step);
-    }
-    state.counters["x_memcpy"] = steps / copies;
-}
-
 void BM_ShowTexture(benchmark::State& state) {
     EditorWindow window(128, int(state.range(0)));
     toolkit::ScrollBar& textures = *window.controls.VScroll3;

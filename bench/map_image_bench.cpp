@@ -48,14 +48,14 @@ void BM_LoadMapBitmap(benchmark::State& state) {
         image.BuildMapImage(document, gdi, benchTemplate());
         if (!saveMapBitmap(path, *gdi.bitmap(image.MapBitmap())).isDone()) std::abort();
     }
-    const double baseline = memcpySeconds(document.TextureMap.byteCount());
     TextureMap map;
-    const double perLoad = timedLoop(state, [&] {
-        if (!readMapBitmap(path, map).isDone()) std::abort();
-        benchmark::DoNotOptimize(map.bytes().data());
-    });
+    againstMemcpy(
+        state, document.TextureMap.byteCount(), [] {},
+        [&] {
+            if (!readMapBitmap(path, map).isDone()) std::abort();
+            benchmark::DoNotOptimize(map.bytes().data());
+        });
     if (map != document.TextureMap) std::abort();
-    state.counters["x_memcpy"] = perLoad / baseline;
     state.SetBytesProcessed(std::int64_t(state.iterations() * document.TextureMap.byteCount()));
 }
 BENCHMARK(BM_LoadMapBitmap)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();

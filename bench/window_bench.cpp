@@ -34,19 +34,14 @@ struct LoadedWindow : testing::Program {
 // after reading the file.
 void BM_BuildMapImage(benchmark::State& state) {
     LoadedWindow window(int(state.range(0)));
-    const double baseline = memcpySeconds(window.document().TextureMap.byteCount());
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        WadDocument copy = window.document();
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        window.state.map.replaceDocument(std::move(copy));
-        window.form.Frame3->applyMapGeometry();
-        window.form.Frame3->ShowMapImage();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["x_memcpy"] = total / double(state.iterations()) / baseline;
+    WadDocument copy;
+    againstMemcpy(
+        state, window.document().TextureMap.byteCount(), [&] { copy = window.document(); },
+        [&] {
+            window.state.map.replaceDocument(std::move(copy));
+            window.form.Frame3->applyMapGeometry();
+            window.form.Frame3->ShowMapImage();
+        });
 }
 BENCHMARK(BM_BuildMapImage)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 

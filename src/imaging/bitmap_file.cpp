@@ -41,10 +41,10 @@ std::uint16_t le16(const std::uint8_t* p) {
 
 using HeaderCheck = BitmapHeaderCheck;
 
-HeaderCheck checkHeader(std::span<const std::uint8_t> bytes) {
+// `bytes` holds the file's first bytes, at least its headers; `size` is the whole file's length.
+HeaderCheck checkHeader(std::span<const std::uint8_t> bytes, std::int64_t size) {
     using namespace bmp;
     std::array<std::uint8_t, kHeadersBytes> h{};
-    const std::int64_t size = std::int64_t(bytes.size());
     const std::size_t got = std::min(bytes.size(), h.size());
     if (got > 0) std::memcpy(h.data(), bytes.data(), got);
     if (got < kInfoSize + 4 || h[kSignature] != 'B' || h[kSignature + 1] != 'M') {
@@ -112,7 +112,7 @@ QSize announcedSize(QImageReader& reader) {
 // Sets the decoder on `bytes` after the header check; `reason` says why not.
 bool openForDecoding(std::span<const std::uint8_t> bytes, QBuffer& buffer, QImageReader& reader,
                      std::string& reason, HeaderCheck& check) {
-    check = checkHeader(bytes);
+    check = checkHeader(bytes, std::int64_t(bytes.size()));
     if (!check.reason.empty()) {
         reason = check.reason;
         return false;
@@ -343,7 +343,7 @@ std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& 
 }
 
 BitmapHeaderCheck checkBitmapHeader(std::span<const std::uint8_t> bytes) {
-    return checkHeader(bytes);
+    return checkHeader(bytes, std::int64_t(bytes.size()));
 }
 
 std::string readPlainMapBitmap(std::span<const std::uint8_t> bytes, const BitmapHeaderCheck& check,
@@ -351,9 +351,84 @@ std::string readPlainMapBitmap(std::span<const std::uint8_t> bytes, const Bitmap
     return readPlainMap(bytes, check, out);
 }
 
+namespace {
+
+// The pixel rows of a map's own layout, read from `source` a slice at a time and converted while
+// the slice is in the cache: one pass over the file's bytes instead of a read and a conversion.
+// `head` holds the bytes read so far, the headers and maybe the first pixels.
+std::string readPlainMapSlices(FileSource& source, std::span<const std::uint8_t> head,
+                               const HeaderCheck& check, TextureMap& out) {
+    constexpr int kSliceRows = 128;
+    try {
+        TextureMap map = TextureMap::uninitialized(int(check.rows));
+        std::vector<std::uint8_t> slice(std::size_t(kSliceRows) * kMapRowBytes);
+        std::size_t held = 0;  // pixel bytes at the start of `slice` already read
+        if (check.offBits < head.size()) {
+            held = head.size() - check.offBits;
+            std::memcpy(slice.data(), head.data() + check.offBits, held);
+        }
+        for (std::int64_t gap = std::int64_t(check.offBits) - std::int64_t(head.size()); gap > 0;) {
+            const std::size_t count = std::size_t(std::min<std::int64_t>(gap, slice.size()));
+            if (!source.read(slice.data(), count)) return source.reason();
+            gap -= std::int64_t(count);
+        }
+        const int rows = map.rows();
+        for (int i = 0; i < rows; i += kSliceRows) {
+            const int count = std::min(kSliceRows, rows - i);
+            const std::size_t bytes = std::size_t(count) * kMapRowBytes;
+            if (!source.read(slice.data() + held, bytes - held)) return source.reason();
+            held = 0;
+            const std::uint8_t* stored = slice.data();
+            for (int k = i; k < i + count; ++k, stored += kMapRowBytes) {
+                const int y = check.topDown ? k : rows - 1 - k;
+                swapRedBlue(stored, reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
+            }
+        }
+        out = std::move(map);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    return {};
+}
+
+// Reads a bitmap in the map's own layout without holding the whole file: true when it did (or
+// failed reading it, with `reason`); false for every other file, which the whole-file reader
+// then takes from the start, so each file gets the same outcome either way.
+bool readPlainMapFile(const std::string& path, TextureMap& out, std::string& reason) {
+    auto source = FileSource::open(path, reason);
+    if (!source) return true;
+    if (source->size() > kMaxBitmapFileBytes) return false;
+    // Enough for the largest headers; the decoder reads no further to give the size.
+    std::array<std::uint8_t, 1024> head{};
+    const std::size_t got = std::size_t(std::min<std::int64_t>(source->size(), head.size()));
+    if (!source->read(head.data(), got)) return false;
+    const std::span<const std::uint8_t> headBytes(head.data(), got);
+    const HeaderCheck check = checkHeader(headBytes, source->size());
+    if (!check.reason.empty() || !check.plainMap) return false;
+    QBuffer buffer;
+    buffer.setData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(head.data()), qsizetype(got)));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead()) return false;
+    const QSize size = announcedSize(reader);
+    if (size.width() != kMapWidth || size.height() != check.rows || size.height() > kMaxMapRows) {
+        return false;
+    }
+    reason = readPlainMapSlices(*source, headBytes, check, out);
+    return true;
+}
+
+}  // namespace
+
 FileResult readMapBitmap(const std::string& path, TextureMap& out) {
+    std::string reason;
+    if (readPlainMapFile(path, out, reason)) {
+        return reason.empty() ? FileResult::done(path) : FileResult::failed(path, reason);
+    }
     FileBytes bytes;
-    std::string reason = readWholeFile(path, bytes);
+    reason = readWholeFile(path, bytes);
     if (reason.empty()) reason = readMapBitmapBytes(bytes.span(), out);
     return reason.empty() ? FileResult::done(path) : FileResult::failed(path, reason);
 }

@@ -164,3 +164,55 @@ TEST(SaveMapBitmap, FailedWriteKeepsTheOldFile) {
 
 }  // namespace
 }  // namespace vellumor
+
+namespace vellumor {
+namespace {
+
+// A bitmap in the map's own layout is read from its file in slices; every such file must come
+// out as the whole-file reader makes it, including where that reader refuses it.
+TEST(ReadMapBitmap, AFileInTheMapsOwnLayoutReadsAsFromMemory) {
+    auto stored = [](int rows, bool topDown) {
+        testing::BmpFields fields;
+        fields.height = topDown ? -rows : rows;
+        for (int i = 0; i < rows; ++i) {
+            const int y = topDown ? i : rows - 1 - i;
+            for (int x = 0; x < 256; ++x) {
+                const RgbTriple p = testing::patternPixel(x, y);
+                fields.pixels.insert(fields.pixels.end(), {p.B, p.G, p.R});
+            }
+        }
+        return fields;
+    };
+    struct Case {
+        const char* name;
+        testing::BmpFields fields;
+        std::size_t cut = 0;  // bytes cut from the end of the file
+    };
+    std::vector<Case> cases = {
+        {"BottomUpAcrossSlices", stored(300, false)},
+        {"TopDown", stored(129, true)},
+        {"OneRow", stored(1, false)},
+        {"LargestHeader", stored(3, false)},
+        // Pixels that start past everything read for the headers.
+        {"PixelsFarFromTheHeaders", stored(2, false)},
+        {"LastRowCut", stored(200, false), 1},
+    };
+    cases[3].fields.infoSize = 124;
+    cases[4].fields.palette.assign(4000, 7);
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = testing::bmpBytes(c.fields);
+        bytes.resize(bytes.size() - c.cut);
+        testing::writeFile(dir.file("map.bmp"), bytes);
+        TextureMap fromFile, fromMemory;
+        const FileResult result = readMapBitmap(dir.file("map.bmp"), fromFile);
+        const std::string reason = readMapBitmapBytes(bytes, fromMemory);
+        EXPECT_EQ(result.reason, reason);
+        EXPECT_EQ(fromFile, fromMemory);
+        if (c.cut == 0) EXPECT_EQ(fromFile, testing::patternMap(std::abs(c.fields.height)));
+    }
+}
+
+}  // namespace
+}  // namespace vellumor
