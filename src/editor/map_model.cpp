@@ -149,8 +149,9 @@ void MapModel::fillPart(const PixelRect& area, RgbTriple colour) {
     if (area.empty()) return;
     const bool firstWrite = m_stroke && m_stroke->written.empty();
     if (m_stroke) keepFirstValues(area);
+    // One row of the colour, as wide as the part (a brush step's strip is often one texel).
     std::array<RgbTriple, kMapWidth> row;
-    row.fill(colour);
+    std::fill_n(row.begin(), area.right - area.left, colour);
     writePixels(area, row.data(), 0);
     if (firstWrite) notifyHistory();
 }

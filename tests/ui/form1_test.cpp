@@ -110,7 +110,8 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
               (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
-                                 "Export Texture...", "Import Texture..."}));
+                                 "Export Texture...", "Import Texture...", "-",
+                                 "Give Texture Own Pixels", "Add Texture Page"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
