@@ -19,6 +19,7 @@
 
 #include "document/raw_file.h"
 #include "document/wad_file.h"
+#include "editor/free_texels.h"
 #include "imaging/bitmap_file.h"
 #include "support/bmp_builder.h"
 
@@ -431,6 +432,8 @@ constexpr MenuItem kMenuItems[] = {
     {"REDO", &Form1::REDO, &Form1::EDITMENU},
     {"EXTEXTURE", &Form1::EXTEXTURE, &Form1::EDITMENU},
     {"IMTEXTURE", &Form1::IMTEXTURE, &Form1::EDITMENU},
+    {"OWNPIXELS", &Form1::OWNPIXELS, &Form1::EDITMENU},
+    {"ADDPAGE", &Form1::ADDPAGE, &Form1::EDITMENU},
 };
 
 const MenuItem* menuItem(const std::string& name) {
@@ -569,11 +572,14 @@ Event Monkey::next() {
     for (const MenuItem& item : kMenuItems) {
         if (!menuReachable(item, form)) continue;
         const std::string name = item.name;
+        // New pages now and then, but never so many that the map outgrows a short run.
+        if (name == "ADDPAGE" && m_program->document().TextureMap.rows() >= 1024) continue;
         // Into the editor often, out of it now and then, Exit (which ends nothing here) rarely.
         const double weight = name == "EXIT"                                                 ? 0.1
                               : name == "ED_TEXTURE"                                         ? 3
                               : name == "LDWAD"                                              ? 1.5
                               : name == "XTIMAGE" || name == "IMIMAGE" || name == "VWbitmap" ? 0.7
+                              : name == "ADDPAGE"                                            ? 0.2
                                                                                              : 1;
         candidates.push_back({weight, Kind::Menu, name});
     }
@@ -835,6 +841,13 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
     if (p.form.UNDO->isEnabled() != p.state.map.canUndo() ||
         p.form.REDO->isEnabled() != p.state.map.canRedo())
         return "Undo or Redo is on while there is nothing to take back, or off while there is";
+    const bool sharing =
+        !p.form.Frame4->isHidden() &&
+        countSharingRecords(d.Textures, p.state.editor.CurrentTexture(), d.TextureMap.rows()) > 0;
+    if (p.form.OWNPIXELS->isEnabled() != sharing)
+        return "Give Texture Own Pixels is on for a texture that shares nothing, or off for one "
+               "that "
+               "does";
     if (!p.form.Frame4->isHidden()) {
         const std::string shown = editorShowsTextureAfresh(p, false);
         if (!shown.empty()) return "the editor shows other than the texture afresh: " + shown;
