@@ -216,16 +216,20 @@ void bgrxToBgr(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, 
 
 // The map's own layout (what Save As Bitmap writes) is converted row by row straight to its
 // place in the new map: the general decoder goes pixel by pixel through a 32-bit image.
+// Stored rows `first` to `first + count - 1` of a bitmap in the map's own layout (B, G, R, rows
+// bottom first unless `topDown`) into their rows of `map`.
+void storeRows(const std::uint8_t* stored, int first, int count, bool topDown, TextureMap& map) {
+    for (int i = first; i < first + count; ++i, stored += kMapRowBytes) {
+        const int y = topDown ? i : map.rows() - 1 - i;
+        swapRedBlue(stored, reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
+    }
+}
+
 std::string readPlainMap(std::span<const std::uint8_t> bytes, const HeaderCheck& check,
                          TextureMap& out) {
     try {
         TextureMap map = TextureMap::uninitialized(int(check.rows));
-        const std::uint8_t* stored = bytes.data() + check.offBits;
-        const int rows = map.rows();
-        for (int i = 0; i < rows; ++i, stored += TextureMap::kRowBytes) {
-            const int y = check.topDown ? i : rows - 1 - i;
-            swapRedBlue(stored, reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
-        }
+        storeRows(bytes.data() + check.offBits, 0, map.rows(), check.topDown, map);
         out = std::move(map);
     } catch (const std::bad_alloc&) {
         return kNoMemory;
@@ -378,11 +382,7 @@ std::string readPlainMapSlices(FileSource& source, std::span<const std::uint8_t>
             const std::size_t bytes = std::size_t(count) * kMapRowBytes;
             if (!source.read(slice.data() + held, bytes - held)) return source.reason();
             held = 0;
-            const std::uint8_t* stored = slice.data();
-            for (int k = i; k < i + count; ++k, stored += kMapRowBytes) {
-                const int y = check.topDown ? k : rows - 1 - k;
-                swapRedBlue(stored, reinterpret_cast<std::uint8_t*>(map.row(y)), kMapWidth);
-            }
+            storeRows(slice.data(), i, count, check.topDown, map);
         }
         out = std::move(map);
     } catch (const std::bad_alloc&) {
