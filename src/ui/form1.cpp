@@ -143,8 +143,22 @@ void Form1::buildMenus() {
     IMTEXTURE = item(EDITMENU, "Import Texture...");
     EXTEXTURE->setEnabled(false);
     IMTEXTURE->setEnabled(false);
+    VIEWMENU = menuBar()->addMenu("View");
+    VWOUTLINES = item(VIEWMENU, "Texture Outlines");
+    VWFREE = item(VIEWMENU, "Free Space");
+    VWGRID = item(VIEWMENU, "Page Grid");
+    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID}) option->setCheckable(true);
+    VIEWMENU->addSeparator();
+    ZOOMIN = item(VIEWMENU, "Zoom In");
+    ZOOMOUT = item(VIEWMENU, "Zoom Out");
+    ZOOMACTUAL = item(VIEWMENU, "Actual Size");
+    // Ctrl+= as well: on many keyboards "+" needs Shift.
+    ZOOMIN->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZOOMOUT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ZOOMACTUAL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
     EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
+    VIEWMENU->menuAction()->setMenuRole(QAction::NoRole);
 }
 
 void Form1::connectHandlers() {
@@ -164,6 +178,10 @@ void Form1::connectHandlers() {
     onClick(REDO, &Form1::REDO_Click);
     onClick(EXTEXTURE, &Form1::EXTEXTURE_Click);
     onClick(IMTEXTURE, &Form1::IMTEXTURE_Click);
+    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID}) onClick(option, &Form1::VIEWOPTIONS_Click);
+    onClick(ZOOMIN, &Form1::ZOOMIN_Click);
+    onClick(ZOOMOUT, &Form1::ZOOMOUT_Click);
+    onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
@@ -206,6 +224,7 @@ void Form1::ResetViews() {
     IMTEXTURE->setEnabled(false);
     SVBITMAP->setEnabled(false);
     EDITMENU->menuAction()->setEnabled(false);
+    VIEWMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
     SVWAD->setEnabled(false);
     showStartHint();
@@ -221,6 +240,7 @@ void Form1::showStartHint() {
 void Form1::EnableDocumentCommands() {
     SVBITMAP->setEnabled(true);
     EDITMENU->menuAction()->setEnabled(true);
+    VIEWMENU->menuAction()->setEnabled(true);
     LDBITMAP->setEnabled(true);
     SVWAD->setEnabled(true);
 }
@@ -324,6 +344,8 @@ void Form1::showMapView() {
 }
 
 void Form1::VWbitmap_Click() {
+    // The texture the editor last showed is drawn distinctly and comes into sight.
+    Frame3->setMarkedTexture(m_editorShown ? m_state.editor.CurrentTexture() : -1);
     ResetViews();
     command(kNotLoaded, [this] { showMapView(); });
 }
@@ -341,6 +363,7 @@ void Form1::ED_TEXTURE_Click() {
     command(kNotLoaded, [this] {
         try {
             Frame4->open();
+            m_editorShown = true;
             EnableDocumentCommands();
             EXTEXTURE->setEnabled(true);
             IMTEXTURE->setEnabled(true);
@@ -368,6 +391,25 @@ void Form1::EXTEXTURE_Click() {
 void Form1::IMTEXTURE_Click() {
     if (Frame4->isHidden()) return;
     command(kNotImported, [this] { ImportTexture(m_state.map, m_state.editor, m_dialogs); });
+}
+
+// The View menu works on the map view; a shortcut reaches here only through a menu the user could
+// open. Nothing of it changes the document.
+void Form1::VIEWOPTIONS_Click() {
+    Frame3->setOverlay(
+        {VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked()});
+}
+
+void Form1::ZOOMIN_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->zoomIn(); });
+}
+
+void Form1::ZOOMOUT_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->zoomOut(); });
+}
+
+void Form1::ZOOMACTUAL_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->setZoom(1); });
 }
 
 void Form1::UNDO_Click() {
@@ -400,6 +442,8 @@ void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), cons
 
 void Form1::mapReplaced() {
     ++m_replacements;
+    m_editorShown = false;
+    Frame3->setMarkedTexture(-1);
 }
 
 void Form1::historyChanged() {

@@ -60,6 +60,10 @@ public:
     void REDO_Click();        // Redo
     void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
     void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
+    void VIEWOPTIONS_Click();  // Texture Outlines, Free Space or Page Grid: drawn as checked
+    void ZOOMIN_Click();       // Zoom In on the map view
+    void ZOOMOUT_Click();      // Zoom Out
+    void ZOOMACTUAL_Click();   // Actual Size: zoom 1
 
     // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
     // loads one as the document, modified. Returns whether one was recovered.
@@ -88,6 +92,13 @@ public:
     QAction* REDO;        // Redo, enabled while there is a step to redo
     QAction* EXTEXTURE;   // Export Texture..., enabled while the editor shows
     QAction* IMTEXTURE;   // Import Texture..., enabled while the editor shows
+    QMenu* VIEWMENU;      // View (document command, switched through its menuAction())
+    QAction* VWOUTLINES;  // Texture Outlines, checkable
+    QAction* VWFREE;      // Free Space, checkable
+    QAction* VWGRID;      // Page Grid, checkable
+    QAction* ZOOMIN;      // Zoom In
+    QAction* ZOOMOUT;     // Zoom Out
+    QAction* ZOOMACTUAL;  // Actual Size
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel
@@ -136,6 +147,7 @@ private:
     // soon as the frame is known.
     bool m_centreOnFrame = false;
     int m_replacements = 0;  // maps replaced so far: whether a command replaced the document
+    bool m_editorShown = false;  // whether the editor showed a texture of the map held
 };
 
 }  // namespace vellumor
