@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 
 #include "support/program.h"
 
@@ -41,10 +42,6 @@ testing::WadFields mapViewFixture() {
 // texture 3 covers 40 on the map and texture 5 12.
 constexpr std::int64_t kCoveredPage0 = 256 + 128 - 36 + 12;
 constexpr std::int64_t kCoveredPage1 = 40;
-
-Color colorOf(RgbTriple p) {
-    return rgb(p.R, p.G, p.B);
-}
 
 class MapView : public ::testing::Test, public testing::Program {
 protected:
@@ -143,7 +140,8 @@ TEST_F(MapView, OutlinesFreeSpaceAndGridAreDrawnOverTheMapOnly) {
 // thicker in its own colour and comes into sight.
 TEST_F(MapView, TheMarkedTextureStandsOutAtEveryZoom) {
     check(form.VWOUTLINES, true);
-    form.Frame3->setZoom(4);
+    for (int i = 0; i < 2; ++i) view().Picture1->onWheel(0, 120, Qt::ControlModifier, 0, 0);
+    ASSERT_EQ(view().zoom(), 4);
     QImage image = shown();
     EXPECT_TRUE(isOutline(shownAt(image, 10 * 4, 20 * 4 + 5)));
     EXPECT_FALSE(isOutline(shownAt(image, 10 * 4 + 1, 20 * 4 + 5)));
