@@ -104,7 +104,10 @@ std::vector<std::uint8_t> makeAtlasWad(int pages, int count, std::size_t tailByt
         const int size = 8 << (random() % 4);
         const TextureRecord record{std::uint8_t(random() % (257 - size)),
                                    std::uint8_t(random() % (257 - size)),
-                                   std::int16_t(random() % pages), 255, std::uint8_t(size - 1), 255,
+                                   std::int16_t(random() % pages),
+                                   255,
+                                   std::uint8_t(size - 1),
+                                   255,
                                    std::uint8_t(size - 1)};
         std::memcpy(bytes.data() + 8 + std::size_t(i) * sizeof record, &record, sizeof record);
     }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "bench_support.h"

@@ -153,7 +153,8 @@ void Form1::buildMenus() {
     ZOOMOUT = item(VIEWMENU, "Zoom Out");
     ZOOMACTUAL = item(VIEWMENU, "Actual Size");
     // Ctrl+= as well: on many keyboards "+" needs Shift.
-    ZOOMIN->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZOOMIN->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZOOMOUT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     ZOOMACTUAL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
@@ -396,8 +397,7 @@ void Form1::IMTEXTURE_Click() {
 // The View menu works on the map view; a shortcut reaches here only through a menu the user could
 // open. Nothing of it changes the document.
 void Form1::VIEWOPTIONS_Click() {
-    Frame3->setOverlay(
-        {VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked()});
+    Frame3->setOverlay({VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked()});
 }
 
 void Form1::ZOOMIN_Click() {

@@ -146,15 +146,16 @@ void MapOverlay::drawFree(const toolkit::DevicePixels& pixels, int rows) {
 void MapOverlay::drawOutlines(const toolkit::DevicePixels& pixels, int rows) {
     // What shows of the map in these pixels: a side off the map is not drawn, as the rectangle
     // goes on there.
-    const DeviceBox clip = intersected(
-        {pixels.firstColumnShowing(0), pixels.firstRowShowing(0),
-         pixels.firstColumnShowing(kMapWidth) - 1, pixels.firstRowShowing(rows) - 1},
-        {0, 0, pixels.width - 1, pixels.height - 1});
+    const DeviceBox clip =
+        intersected({pixels.firstColumnShowing(0), pixels.firstRowShowing(0),
+                     pixels.firstColumnShowing(kMapWidth) - 1, pixels.firstRowShowing(rows) - 1},
+                    {0, 0, pixels.width - 1, pixels.height - 1});
     auto outline = [&](const Box& box, int width, Color (*over)(Color)) {
         const DeviceBox whole{pixels.firstColumnShowing(box.left), pixels.firstRowShowing(box.top),
                               pixels.firstColumnShowing(box.right) - 1,
                               pixels.firstRowShowing(box.bottom) - 1};
-        paintFrame(pixels, whole, width, clip, [over](std::uint8_t* p) { put(p, over(colorAt(p))); });
+        paintFrame(pixels, whole, width, clip,
+                   [over](std::uint8_t* p) { put(p, over(colorAt(p))); });
     };
     const int firstRow = std::clamp(pixels.rows[1], 0, rows - 1);
     const int lastRow = std::clamp(pixels.rows[std::size_t(pixels.height)], 0, rows - 1);

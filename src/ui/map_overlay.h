@@ -60,7 +60,7 @@ private:
     int m_marked = -1;
     bool m_stale = true, m_freeStale = true;
     int m_rows = -1;
-    std::vector<Box> m_boxes;                // by record
+    std::vector<Box> m_boxes;               // by record
     std::vector<std::vector<int>> m_bands;  // the records on each band of 32 rows
     FreeTexels m_free;
 };

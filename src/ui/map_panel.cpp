@@ -75,14 +75,6 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     };
     Picture1->onWheel = [this](int across, int down, Qt::KeyboardModifiers modifiers, double x,
                                double y) { Picture1_Wheel(across, down, modifiers, x, y); };
-    // Drawing over the map needs memory for its index; without it the map shows plain.
-    Picture1->onOverlay = [this](const toolkit::DevicePixels& pixels) {
-        if (!m_overlay.drawsAnything() || !m_map.hasDocument()) return;
-        try {
-            m_overlay.draw(pixels, m_map.document(), m_map.image().rows());
-        } catch (const std::bad_alloc&) {
-        }
-    };
     m_map.addListener(this);
 }
 
@@ -103,7 +95,8 @@ QString MapPanel::pointerText(int x, int y) const {
     // Counting reads the whole table, so only when the pointer reaches another texture.
     const int first = textures.front();
     if (first != m_sharingTexture) {
-        m_sharingCount = countSharingRecords(m_map.document().Textures, first, m_map.image().rows());
+        m_sharingCount =
+            countSharingRecords(m_map.document().Textures, first, m_map.image().rows());
         m_sharingTexture = first;
     }
     if (m_sharingCount > 0) {
@@ -217,8 +210,8 @@ void MapPanel::applyMapGeometry() {
     const MapScroll bar = scroll();
     VScroll1->setMax(bar.maximum);
     // Zoomed, a click on the track moves the view by its height.
-    VScroll1->setLargeChange(
-        zoom == 1 ? std::int16_t(256) : std::max<std::int16_t>(1, bar.valueFor(viewRows())));
+    VScroll1->setLargeChange(zoom == 1 ? std::int16_t(256)
+                                       : std::max<std::int16_t>(1, bar.valueFor(viewRows())));
     placePicture();
 }
 
@@ -331,6 +324,19 @@ void MapPanel::Picture1_Wheel(int across, int down, Qt::KeyboardModifiers modifi
 
 void MapPanel::setOverlay(const MapOverlay::Options& options) {
     m_overlay.setOptions(options);
+    // Without anything to draw the view paints as fast as ever. Drawing over the map needs memory
+    // for its index; without it the map shows plain.
+    if (!m_overlay.drawsAnything()) {
+        Picture1->onOverlay = nullptr;
+    } else if (!Picture1->onOverlay) {
+        Picture1->onOverlay = [this](const toolkit::DevicePixels& pixels) {
+            if (!m_map.hasDocument()) return;
+            try {
+                m_overlay.draw(pixels, m_map.document(), m_map.image().rows());
+            } catch (const std::bad_alloc&) {
+            }
+        };
+    }
     if (isHidden()) return;
     showFreeCounts();
     Picture1->client()->update();
@@ -371,7 +377,8 @@ void MapPanel::scrollMarkedIntoView() {
 namespace {
 // "55 377 texels, 7.7 %" of `total`.
 QString freeFigures(std::int64_t free, std::int64_t total) {
-    QString percent = QString::number(total > 0 ? 100.0 * double(free) / double(total) : 0.0, 'f', 1);
+    QString percent =
+        QString::number(total > 0 ? 100.0 * double(free) / double(total) : 0.0, 'f', 1);
     percent.replace('.', QLocale::system().decimalPoint());
     return QString::fromStdString(groupedDigits(free)) + " texels, " + percent + " %";
 }

@@ -112,7 +112,7 @@ private:
     Notices& m_notices;
     MapOverlay m_overlay;
     int m_zoom = 1;
-    int m_left = 0;         // picture pixels hidden at the left, when zoomed
+    int m_left = 0;          // picture pixels hidden at the left, when zoomed
     int m_pointedPage = -1;  // the page under the pointer, for its free count
     // The last texture whose sharing the tooltip counted, and the count.
     mutable int m_sharingTexture = -1;

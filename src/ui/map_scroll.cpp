@@ -30,8 +30,8 @@ std::int16_t MapScroll::valueFor(std::int64_t offset) const {
     const std::int64_t range = scrollRange(*this);
     const std::int64_t value =
         range <= kScrollLimit ? offset : divideRoundHalfEven(offset * kScrollLimit, range);
-    return std::int16_t(std::clamp<std::int64_t>(value, std::min<int>(0, maximum),
-                                                 std::max<int>(0, maximum)));
+    return std::int16_t(
+        std::clamp<std::int64_t>(value, std::min<int>(0, maximum), std::max<int>(0, maximum)));
 }
 
 MapScroll mapScrollFor(int rows, int zoom, int viewRows) {

@@ -67,9 +67,10 @@ protected:
     void sendMouse(QEvent::Type type, Qt::MouseButton button, QPoint at) {
         QWidget* client = view().Picture1->client();
         const QPointF window = client->mapTo(&form, at);
-        QMouseEvent event(type, QPointF(at), window, form.mapToGlobal(window), button,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
-                          Qt::NoModifier);
+        QMouseEvent event(
+            type, QPointF(at), window, form.mapToGlobal(window), button,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+            Qt::NoModifier);
         QCoreApplication::sendEvent(client, &event);
     }
 
@@ -154,9 +155,9 @@ TEST_F(MapView, TheMarkedTextureStandsOutAtEveryZoom) {
     EXPECT_EQ(view().markedTexture(), 3);
     // Texture 3 lies at rows 296 to 299, at zoom 4 below the first view: it is scrolled to.
     const QRect viewport(QPoint(0, 0), view().Picture2->client()->size());
-    const QRect texture(view().Picture1->client()->mapTo(view().Picture2->client(),
-                                                         QPoint(100 * 4, 296 * 4)),
-                        QSize(10 * 4, 4 * 4));
+    const QRect texture(
+        view().Picture1->client()->mapTo(view().Picture2->client(), QPoint(100 * 4, 296 * 4)),
+        QSize(10 * 4, 4 * 4));
     EXPECT_TRUE(viewport.contains(texture));
     image = shown();
     for (int d = 0; d < 3; ++d) EXPECT_TRUE(isMark(shownAt(image, 100 * 4 + d, 297 * 4)));
@@ -207,8 +208,8 @@ TEST_F(MapView, TheScrollBarAndThePointerFollowTheZoom) {
             EXPECT_EQ(view().Picture1->top(), 0);
             bar.setValue(bar.Max());
             if (rows * zoom <= 490) continue;
-            const QPoint lastRow = view().Picture1->client()->mapTo(
-                view().Picture2->client(), QPoint(0, rows * zoom - 1));
+            const QPoint lastRow = view().Picture1->client()->mapTo(view().Picture2->client(),
+                                                                    QPoint(0, rows * zoom - 1));
             EXPECT_EQ(lastRow.y(), view().Picture2->innerHeight() - 1);
         }
     }
@@ -222,7 +223,8 @@ TEST_F(MapView, TheScrollBarAndThePointerFollowTheZoom) {
                   "x 30, y 36: texture 1, shared with 2 other records");
     }
     sendMouse(QEvent::MouseMove, Qt::NoButton, QPoint(124, 144));
-    EXPECT_EQ(view().Picture1->client()->toolTip(), "x 31, y 36: texture 1, shared with 2 other records");
+    EXPECT_EQ(view().Picture1->client()->toolTip(),
+              "x 31, y 36: texture 1, shared with 2 other records");
     sendMouse(QEvent::MouseMove, Qt::NoButton, QPoint(60, 100));
     EXPECT_EQ(view().Picture1->client()->toolTip(),
               "x 15, y 25: textures 0, 2; texture 0 is shared with 2 other records");

@@ -60,7 +60,8 @@ protected:
 TEST_F(TextureExchange, PointingAtTheMapNamesTheTexturesThere) {
     // Texture 1 lies inside texture 0, so each shares the other's pixels.
     EXPECT_EQ(pointAt(20, 35), "x 20, y 35: texture 0, shared with 1 other record");
-    EXPECT_EQ(pointAt(40, 47), "x 40, y 47: textures 0, 1; texture 0 is shared with 1 other record");
+    EXPECT_EQ(pointAt(40, 47),
+              "x 40, y 47: textures 0, 1; texture 0 is shared with 1 other record");
     EXPECT_EQ(pointAt(200, 300), "x 200, y 300: no texture");
     EXPECT_EQ(pointAt(0, 101), "x 0, y 101: texture 2");
     EXPECT_EQ(pointAt(10, 400), "");  // below the last row

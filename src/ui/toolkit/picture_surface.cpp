@@ -58,8 +58,7 @@ int shownPixel(double devicePixel, double origin, double scale, int first, int l
 
 // The image pixel device pixel `devicePixel` shows, unclamped, for finding edges.
 int imagePixel(double devicePixel, double origin, double scale) {
-    return roundHalfEvenClamped(pixelPosition(devicePixel, origin, scale), -1000000000,
-                                1000000000);
+    return roundHalfEvenClamped(pixelPosition(devicePixel, origin, scale), -1000000000, 1000000000);
 }
 
 // For an overlay: what each device column and row of `pixels` shows, one more at each end.
@@ -67,6 +66,13 @@ void describeDevicePixels(DevicePixels& pixels, int left, int top) {
     pixels.columns.resize(std::size_t(pixels.width + 2));
     pixels.rows.resize(std::size_t(pixels.height + 2));
     const double originX = left + pixels.originX, originY = top + pixels.originY;
+    if (pixels.scale == 1.0 && originX == std::floor(originX) && originY == std::floor(originY)) {
+        for (int i = -1; i <= pixels.width; ++i)
+            pixels.columns[std::size_t(i + 1)] = left + i - int(originX);
+        for (int i = -1; i <= pixels.height; ++i)
+            pixels.rows[std::size_t(i + 1)] = top + i - int(originY);
+        return;
+    }
     for (int i = -1; i <= pixels.width; ++i)
         pixels.columns[std::size_t(i + 1)] = imagePixel(left + i, originX, pixels.scale);
     for (int i = -1; i <= pixels.height; ++i)
@@ -384,14 +390,16 @@ void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
     // The image first: when there is no memory for it (std::bad_alloc), the surface stays as it
     // was, size and pixels.
     const int b = borderWidth(m_border);
-    resizeImage(std::max(0, outerWidth - 2 * b) / m_zoom, std::max(0, outerHeight - 2 * b) / m_zoom);
+    resizeImage(std::max(0, outerWidth - 2 * b) / m_zoom,
+                std::max(0, outerHeight - 2 * b) / m_zoom);
     resize(outerWidth, outerHeight);
     syncInner();  // at once: a hidden widget gets its resize event only when shown
 }
 
 void PictureSurface::resizeInner(int innerWidth, int innerHeight) {
     const int b = borderWidth(m_border);
-    resizeOuter(std::max(0, innerWidth) * m_zoom + 2 * b, std::max(0, innerHeight) * m_zoom + 2 * b);
+    resizeOuter(std::max(0, innerWidth) * m_zoom + 2 * b,
+                std::max(0, innerHeight) * m_zoom + 2 * b);
 }
 
 void PictureSurface::setZoom(int zoom) {
