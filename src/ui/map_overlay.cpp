@@ -91,8 +91,7 @@ Color MapOverlay::freeOver(Color shown, int x, int y) {
 
 void MapOverlay::index(const WadDocument& document, int rows) {
     if (!m_stale && rows == m_rows) return;
-    m_rows = rows;
-    m_stale = false;
+    m_stale = true;  // until the index is whole: memory may run out on the way
     m_boxes.clear();
     m_bands.assign(std::size_t(std::max(rows, 0) + kBandRows - 1) / kBandRows, {});
     m_boxes.reserve(document.Textures.size());
@@ -106,6 +105,8 @@ void MapOverlay::index(const WadDocument& document, int rows) {
         for (int band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band)
             m_bands[std::size_t(band)].push_back(int(i));
     }
+    m_rows = rows;
+    m_stale = false;
 }
 
 const FreeTexels& MapOverlay::freeTexels(const WadDocument& document, int rows) {

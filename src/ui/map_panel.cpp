@@ -399,14 +399,21 @@ QString MapPanel::pageFreeText(int page) {
            freeFigures(free.countOnPage(page), std::int64_t(pageRows) * kMapWidth);
 }
 
+// Counting needs memory for a map of its own; without it the counts are not shown, and the
+// next change tries again.
 void MapPanel::showFreeCounts() {
-    const bool shown = m_overlay.options().freeSpace && m_map.hasDocument();
+    bool shown = m_overlay.options().freeSpace && m_map.hasDocument();
+    if (shown) {
+        if (m_pointedPage * FreeTexels::kPageRows >= m_map.image().rows()) m_pointedPage = -1;
+        try {
+            Label41->setText(freeText());
+            Label42->setText(m_pointedPage >= 0 ? pageFreeText(m_pointedPage) : QString());
+        } catch (const std::bad_alloc&) {
+            shown = false;
+        }
+    }
     Label41->setVisible(shown);
     Label42->setVisible(shown);
-    if (!shown) return;
-    if (m_pointedPage * FreeTexels::kPageRows >= m_map.image().rows()) m_pointedPage = -1;
-    Label41->setText(freeText());
-    Label42->setText(m_pointedPage >= 0 ? pageFreeText(m_pointedPage) : QString());
 }
 
 }  // namespace vellumor
