@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include "base/pixels.h"
+#include "document/wad_document.h"
 #include "support/files.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace vellumor::bench {
 
@@ -93,6 +95,23 @@ const std::string& benchFolder() {
 
 std::vector<std::uint8_t> makeBenchWad(int pages, std::size_t tailBytes) {
     return testing::makeWad(64, pages * kPageRows, tailBytes);
+}
+
+std::vector<std::uint8_t> makeAtlasWad(int pages, int count, std::size_t tailBytes) {
+    std::vector<std::uint8_t> bytes = testing::makeWad(count, pages * kPageRows, tailBytes);
+    std::mt19937 random(7);
+    for (int i = 0; i < count; ++i) {
+        const int size = 8 << (random() % 4);
+        const TextureRecord record{std::uint8_t(random() % (257 - size)),
+                                   std::uint8_t(random() % (257 - size)),
+                                   std::int16_t(random() % pages),
+                                   255,
+                                   std::uint8_t(size - 1),
+                                   255,
+                                   std::uint8_t(size - 1)};
+        std::memcpy(bytes.data() + 8 + std::size_t(i) * sizeof record, &record, sizeof record);
+    }
+    return bytes;
 }
 
 }  // namespace vellumor::bench

@@ -44,6 +44,11 @@ const std::string& benchFolder();
 // `tailBytes`, built by the tests' own fixture.
 std::vector<std::uint8_t> makeBenchWad(int pages, std::size_t tailBytes);
 
+// The bytes of a consistent WAD with `count` textures of 8 to 64 texels a side at random places
+// on `pages` 256-row pages, as an atlas packed by hand has them (overlapping, sharing pixels,
+// leaving some free).
+std::vector<std::uint8_t> makeAtlasWad(int pages, int count, std::size_t tailBytes);
+
 // Runs `body` once per benchmark iteration and returns the mean seconds per iteration.
 template <typename Body>
 double timedLoop(benchmark::State& state, Body&& body) {

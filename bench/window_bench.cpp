@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -18,11 +19,19 @@ std::string benchWad(int pages) {
     return path;
 }
 
+// A WAD of `pages` pages whose 32767 textures cover it as an atlas does.
+std::string atlasWad(int pages) {
+    const std::string path = benchFolder() + "/atlas-" + std::to_string(pages) + ".wad";
+    testing::writeFile(path, makeAtlasWad(pages, 32767, 1 << 20));
+    return path;
+}
+
 // The program's window, shown, with a WAD loaded through "Load Wad File".
 struct LoadedWindow : testing::Program {
-    explicit LoadedWindow(int pages) {
+    explicit LoadedWindow(int pages) : LoadedWindow(benchWad(pages)) {}
+    explicit LoadedWindow(const std::string& wad) {
         form.show();
-        if (!loadWad(benchWad(pages))) {
+        if (!loadWad(wad)) {
             std::fprintf(stderr, "%s\n", dialogs.messages.front().c_str());
             std::abort();
         }
@@ -85,6 +94,39 @@ void BM_MapScroll(benchmark::State& state) {
     state.counters["x_memcpy"] = perStep / baseline;
 }
 BENCHMARK(BM_MapScroll)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One scroll step of the map of an atlas of 32767 textures with their outlines and the free space
+// drawn, beside the same step of the plain map in another window: `x_plain` is the one over the
+// other, timed in turn, so both see the same load.
+void BM_MapScrollOutlines(benchmark::State& state) {
+    const std::string wad = atlasWad(int(state.range(0)));
+    LoadedWindow plain(wad), drawn(wad);
+    drawn.form.VWOUTLINES->trigger();
+    drawn.form.VWFREE->trigger();
+    QCoreApplication::processEvents();
+    const double baseline = memcpySeconds(drawn.document().TextureMap.byteCount());
+    std::int16_t step = 1;
+    auto scrollStep = [&step](LoadedWindow& window) {
+        toolkit::ScrollBar& bar = *window.form.Frame3->VScroll1;
+        const auto start = Clock::now();
+        bar.setValue(std::int16_t(bar.Value() + step));
+        window.form.Frame3->Picture2->repaint();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double plainTotal = 0, drawnTotal = 0;
+    for (auto _ : state) {
+        toolkit::ScrollBar& bar = *drawn.form.Frame3->VScroll1;
+        if (bar.Value() + step > bar.Max() || bar.Value() + step < bar.Min()) step = -step;
+        state.PauseTiming();
+        plainTotal += scrollStep(plain);
+        state.ResumeTiming();
+        drawnTotal += scrollStep(drawn);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["x_plain"] = drawnTotal / plainTotal;
+    state.counters["x_memcpy"] = drawnTotal / iterations / baseline;
+}
+BENCHMARK(BM_MapScrollOutlines)->Arg(128)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Peak resident memory of loading and showing a WAD, above the shown empty window, in map
 // sizes. Runs in a fresh process so nothing an earlier case allocated is counted or reused.

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/number_text.h"
+
 namespace vellumor {
 
 namespace {
@@ -16,17 +18,6 @@ std::int32_t int32At(const std::uint8_t* bytes) {
 std::string tooShort(std::int64_t fileSize, std::int64_t needed) {
     return "The file is damaged or not a WAD: it is " + std::to_string(fileSize) +
            " bytes long, but its header needs at least " + std::to_string(needed) + " bytes";
-}
-
-// Digits in groups of three, split by spaces, so that a huge count reads at a glance.
-std::string grouped(std::int64_t value) {
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string text = value < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ' ';
-        text += digits[i];
-    }
-    return text;
 }
 
 // More textures than any level holds: a 128 MiB table. Text read as a count is always beyond it
@@ -54,8 +45,8 @@ std::string notAWad(const std::array<std::uint8_t, 8>& start, std::int64_t size,
         }
     }
     if (numTextures > kMostTextures && size < wadMapOffset(numTextures)) {
-        return "not a WAD file: it is " + grouped(size) + " bytes long and claims " +
-               grouped(numTextures) + " textures";
+        return "not a WAD file: it is " + groupedDigits(size) + " bytes long and claims " +
+               groupedDigits(numTextures) + " textures";
     }
     return {};
 }

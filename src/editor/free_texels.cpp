@@ -51,9 +51,12 @@ FreeTexels::FreeTexels(const std::vector<TextureRecord>& table, int rows) {
         const Span span = onMap(record, rows);
         if (span.empty()) continue;
         const RowMask mask = columnMask(span.left, span.right);
+        // Only the words the rectangle reaches: most textures lie within one or two.
+        const std::size_t first = std::size_t(span.left) / 64;
+        const std::size_t last = std::size_t(span.right - 1) / 64;
         for (std::int64_t y = span.top; y < span.bottom; ++y) {
             RowMask& row = m_covered[std::size_t(y)];
-            for (std::size_t word = 0; word < row.size(); ++word) row[word] |= mask[word];
+            for (std::size_t word = first; word <= last; ++word) row[word] |= mask[word];
         }
     }
     std::int64_t used = 0;

@@ -147,8 +147,23 @@ void Form1::buildMenus() {
     OWNPIXELS = item(EDITMENU, "Give Texture Own Pixels");
     ADDPAGE = item(EDITMENU, "Add Texture Page");
     OWNPIXELS->setEnabled(false);
+    VIEWMENU = menuBar()->addMenu("View");
+    VWOUTLINES = item(VIEWMENU, "Texture Outlines");
+    VWFREE = item(VIEWMENU, "Free Space");
+    VWGRID = item(VIEWMENU, "Page Grid");
+    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID}) option->setCheckable(true);
+    VIEWMENU->addSeparator();
+    ZOOMIN = item(VIEWMENU, "Zoom In");
+    ZOOMOUT = item(VIEWMENU, "Zoom Out");
+    ZOOMACTUAL = item(VIEWMENU, "Actual Size");
+    // Ctrl+= as well: on many keyboards "+" needs Shift.
+    ZOOMIN->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZOOMOUT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ZOOMACTUAL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
     EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
+    VIEWMENU->menuAction()->setMenuRole(QAction::NoRole);
 }
 
 void Form1::connectHandlers() {
@@ -171,6 +186,10 @@ void Form1::connectHandlers() {
     onClick(OWNPIXELS, &Form1::OWNPIXELS_Click);
     onClick(ADDPAGE, &Form1::ADDPAGE_Click);
     Frame4->setOnSharingChanged([this] { showOwnPixelsState(); });
+    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID}) onClick(option, &Form1::VIEWOPTIONS_Click);
+    onClick(ZOOMIN, &Form1::ZOOMIN_Click);
+    onClick(ZOOMOUT, &Form1::ZOOMOUT_Click);
+    onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
@@ -214,6 +233,7 @@ void Form1::ResetViews() {
     OWNPIXELS->setEnabled(false);
     SVBITMAP->setEnabled(false);
     EDITMENU->menuAction()->setEnabled(false);
+    VIEWMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
     SVWAD->setEnabled(false);
     showStartHint();
@@ -229,6 +249,7 @@ void Form1::showStartHint() {
 void Form1::EnableDocumentCommands() {
     SVBITMAP->setEnabled(true);
     EDITMENU->menuAction()->setEnabled(true);
+    VIEWMENU->menuAction()->setEnabled(true);
     LDBITMAP->setEnabled(true);
     SVWAD->setEnabled(true);
 }
@@ -339,6 +360,8 @@ void Form1::showMapView() {
 }
 
 void Form1::VWbitmap_Click() {
+    // The texture the editor last showed is drawn distinctly and comes into sight.
+    Frame3->setMarkedTexture(m_editorShown ? m_state.editor.CurrentTexture() : -1);
     ResetViews();
     command(kNotLoaded, [this] { showMapView(); });
 }
@@ -356,6 +379,7 @@ void Form1::ED_TEXTURE_Click() {
     command(kNotLoaded, [this] {
         try {
             Frame4->open();
+            m_editorShown = true;
             EnableDocumentCommands();
             enableTextureCommands();
         } catch (const std::bad_alloc&) {
@@ -400,6 +424,24 @@ void Form1::ADDPAGE_Click() {
     });
 }
 
+// The View menu works on the map view; a shortcut reaches here only through a menu the user could
+// open. Nothing of it changes the document.
+void Form1::VIEWOPTIONS_Click() {
+    Frame3->setOverlay({VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked()});
+}
+
+void Form1::ZOOMIN_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->zoomIn(); });
+}
+
+void Form1::ZOOMOUT_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->zoomOut(); });
+}
+
+void Form1::ZOOMACTUAL_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->setZoom(1); });
+}
+
 void Form1::UNDO_Click() {
     applyStep(&MapModel::undo, kNotUndone);
 }
@@ -430,6 +472,8 @@ void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), cons
 
 void Form1::mapReplaced() {
     ++m_replacements;
+    m_editorShown = false;
+    Frame3->setMarkedTexture(-1);
 }
 
 void Form1::historyChanged() {

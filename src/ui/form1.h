@@ -50,18 +50,22 @@ public:
     void LDWAD_Click();     // Load Wad File
     // Loads the WAD at `path` as Load Wad File does: a path argument or a dropped file.
     void openWad(const std::string& path);
-    void SVWAD_Click();       // Save Wad File
-    void SVBITMAP_Click();    // Save As Bitmap
-    void LDBITMAP_Click();    // Load Bitmap
-    void EXIT_Click();        // ends the program, once a modified document is saved or let go
-    void ED_TEXTURE_Click();  // Edit Textures: opens the editor on texture 0
-    void VWbitmap_Click();    // View Bitmap
-    void UNDO_Click();        // Undo: takes back the last stroke, Update or Load Bitmap
-    void REDO_Click();        // Redo
-    void EXTEXTURE_Click();   // Export Texture...: the current texture to an image file
-    void IMTEXTURE_Click();   // Import Texture...: an image file into the current texture
-    void OWNPIXELS_Click();   // Give Texture Own Pixels: a copy of shared pixels in free space
-    void ADDPAGE_Click();     // Add Texture Page: 256 magenta rows below the map
+    void SVWAD_Click();        // Save Wad File
+    void SVBITMAP_Click();     // Save As Bitmap
+    void LDBITMAP_Click();     // Load Bitmap
+    void EXIT_Click();         // ends the program, once a modified document is saved or let go
+    void ED_TEXTURE_Click();   // Edit Textures: opens the editor on texture 0
+    void VWbitmap_Click();     // View Bitmap
+    void UNDO_Click();         // Undo: takes back the last stroke, Update or Load Bitmap
+    void REDO_Click();         // Redo
+    void EXTEXTURE_Click();    // Export Texture...: the current texture to an image file
+    void IMTEXTURE_Click();    // Import Texture...: an image file into the current texture
+    void VIEWOPTIONS_Click();  // Texture Outlines, Free Space or Page Grid: drawn as checked
+    void ZOOMIN_Click();       // Zoom In on the map view
+    void ZOOMOUT_Click();      // Zoom Out
+    void ZOOMACTUAL_Click();   // Actual Size: zoom 1
+    void OWNPIXELS_Click();    // Give Texture Own Pixels: a copy of shared pixels in free space
+    void ADDPAGE_Click();      // Add Texture Page: 256 magenta rows below the map
 
     // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
     // loads one as the document, modified. Returns whether one was recovered.
@@ -92,6 +96,13 @@ public:
     QAction* IMTEXTURE;   // Import Texture..., enabled while the editor shows
     QAction* OWNPIXELS;   // Give Texture Own Pixels, while the editor shows a shared texture
     QAction* ADDPAGE;     // Add Texture Page
+    QMenu* VIEWMENU;      // View (document command, switched through its menuAction())
+    QAction* VWOUTLINES;  // Texture Outlines, checkable
+    QAction* VWFREE;      // Free Space, checkable
+    QAction* VWGRID;      // Page Grid, checkable
+    QAction* ZOOMIN;      // Zoom In
+    QAction* ZOOMOUT;     // Zoom Out
+    QAction* ZOOMACTUAL;  // Actual Size
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel
@@ -142,7 +153,8 @@ private:
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.
     bool m_centreOnFrame = false;
-    int m_replacements = 0;  // maps replaced so far: whether a command replaced the document
+    int m_replacements = 0;      // maps replaced so far: whether a command replaced the document
+    bool m_editorShown = false;  // whether the editor showed a texture of the map held
 };
 
 }  // namespace vellumor

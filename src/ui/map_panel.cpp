@@ -8,10 +8,11 @@
 #include <QLocale>
 #include <QToolTip>
 
+#include "base/number_text.h"
 #include "base/rounding.h"
 #include "editor/texture_editor.h"
+#include "editor/texture_geometry.h"
 
-#include "ui/map_scroll.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -44,10 +45,18 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
                            rgb(255, 255, 255));
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
+    Label41 = makeLabel(Frame5, "", 16, 200, 329, 17);
+    Label42 = makeLabel(Frame5, "", 16, 216, 329, 17);
+    Label41->hide();
+    Label42->hide();
     toolkit::nameControls({{Frame5, "Frame5"},
                            {Picture2, "Picture2"},
                            {Picture1, "Picture1"},
-                           {VScroll1, "VScroll1"}});
+                           {VScroll1, "VScroll1"},
+                           {Label41, "Label41"},
+                           {Label42, "Label42"}});
+    Label41->setAccessibleName("Free texels of the map");
+    Label42->setAccessibleName("Free texels of the page under the pointer");
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
     // Finding textures needs memory for its index; without it the pointer finds none.
@@ -64,6 +73,8 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
         } catch (const std::bad_alloc&) {
         }
     };
+    Picture1->onWheel = [this](int across, int down, Qt::KeyboardModifiers modifiers, double x,
+                               double y) { Picture1_Wheel(across, down, modifiers, x, y); };
     m_map.addListener(this);
 }
 
@@ -81,11 +92,30 @@ QString MapPanel::pointerText(int x, int y) const {
         if (i > 0) text += ", ";
         text += QString::number(textures[i]);
     }
+    // Counting reads the whole table, so only when the pointer reaches another texture.
+    const int first = textures.front();
+    if (first != m_sharingTexture) {
+        m_sharingCount =
+            countSharingRecords(m_map.document().Textures, first, m_map.image().rows());
+        m_sharingTexture = first;
+    }
+    if (m_sharingCount > 0) {
+        text += textures.size() == 1 ? QString(", ") : QString("; texture %1 is ").arg(first);
+        text += QString("shared with %1 other record%2")
+                    .arg(m_sharingCount)
+                    .arg(m_sharingCount == 1 ? "" : "s");
+    }
     return text;
 }
 
 void MapPanel::Picture1_MouseMove(int, double x, double y) {
-    const QString text = pointerText(mapPixel(x), mapPixel(y));
+    const int px = mapPixel(x), py = mapPixel(y);
+    if (px >= 0 && px < kMapWidth && py >= 0 && py < m_map.image().rows() &&
+        py / FreeTexels::kPageRows != m_pointedPage) {
+        m_pointedPage = py / FreeTexels::kPageRows;
+        if (m_overlay.options().freeSpace) Label42->setText(pageFreeText(m_pointedPage));
+    }
+    const QString text = pointerText(px, py);
     Picture1->client()->setToolTip(text);
     if (text.isEmpty())
         QToolTip::hideText();
@@ -112,7 +142,17 @@ void MapPanel::mapPixelsChanged(const PixelRect& area) {
                        area.bottom - area.top, m_map.MapSurface(), area.left, area.top, SRCCOPY);
 }
 
+void MapPanel::recordChanged(int) {
+    m_overlay.invalidate();
+    m_sharingTexture = -1;
+    if (isHidden()) return;
+    showFreeCounts();
+    if (m_overlay.options().outlines) Picture1->client()->update();
+}
+
 void MapPanel::mapReplaced() {
+    m_overlay.invalidate();
+    m_sharingTexture = -1;
     if (isHidden()) return;
     try {
         present();
@@ -127,6 +167,8 @@ void MapPanel::present() {
         ShowWadInfo();
         show();
         ShowMapImage();
+        scrollMarkedIntoView();
+        showFreeCounts();
     } catch (...) {
         hide();
         throw;
@@ -159,13 +201,18 @@ Handle MapPanel::mapViewDc() {
     return Picture1->deviceContext();
 }
 
-// Sizes the view to the map and sets the scroll range; a new maximum may move the value, which
-// moves the view through VScroll1_Change.
+// Sizes the view to the map at its zoom and sets the scroll range; a new maximum may move the
+// value, which moves the view through VScroll1_Change.
 void MapPanel::applyMapGeometry() {
-    const MapViewGeometry geometry = mapViewGeometry(m_map.image().rows());
-    Picture1->setOuterHeight(geometry.viewHeight);
-    VScroll1->setMax(geometry.scroll.maximum);
-    Picture1->moveTo(Picture1->left(), geometry.scroll.topFor(VScroll1->Value()));
+    const int zoom = shownZoom();
+    Picture1->setZoom(zoom);
+    Picture1->resizeInner(kMapWidth, m_map.image().rows());
+    const MapScroll bar = scroll();
+    VScroll1->setMax(bar.maximum);
+    // Zoomed, a click on the track moves the view by its height.
+    VScroll1->setLargeChange(zoom == 1 ? std::int16_t(256)
+                                       : std::max<std::int16_t>(1, bar.valueFor(viewRows())));
+    placePicture();
 }
 
 void MapPanel::ShowMapImage() {
@@ -174,12 +221,199 @@ void MapPanel::ShowMapImage() {
 }
 
 void MapPanel::VScroll1_Change() {
-    Picture1->moveTo(Picture1->left(),
-                     mapScrollFor(m_map.image().rows()).topFor(VScroll1->Value()));
+    placePicture();
 }
 
 void MapPanel::VScroll1_Scroll() {
     VScroll1_Change();
+}
+
+// ---- What is drawn over the map, and the zoom ----
+
+int MapPanel::shownZoom() const {
+    const std::int64_t rows = std::max(m_map.image().rows(), 0);
+    int zoom = 1;
+    for (const int z : kZooms) {
+        if (z <= m_zoom && rows * z + 2 <= QWIDGETSIZE_MAX) zoom = z;
+    }
+    return zoom;
+}
+
+int MapPanel::viewRows() const {
+    return Picture2->innerHeight() - toolkit::borderWidth(Picture1->borderStyle());
+}
+
+int MapPanel::viewColumns() const {
+    return Picture2->innerWidth() - toolkit::borderWidth(Picture1->borderStyle());
+}
+
+MapScroll MapPanel::scroll() const {
+    return mapScrollFor(m_map.image().rows(), shownZoom(), viewRows());
+}
+
+void MapPanel::placePicture() {
+    // At zoom 1 the picture keeps its place at the left, as the layout has it.
+    const int zoom = Picture1->zoom();
+    const int hidden = zoom == 1 ? 0 : std::max(0, kMapWidth * zoom - viewColumns());
+    m_left = std::clamp(m_left, 0, hidden);
+    Picture1->moveTo(-m_left, scroll().topFor(VScroll1->Value()));
+}
+
+void MapPanel::scrollTo(std::int64_t left, std::int64_t top) {
+    m_left = int(std::clamp<std::int64_t>(left, 0, std::int64_t(kMapWidth) * kZooms[3]));
+    VScroll1->setValue(scroll().valueFor(top));
+    placePicture();
+}
+
+void MapPanel::zoomAround(int zoom, double x, double y, double atX, double atY) {
+    m_zoom = zoom;
+    if (isHidden()) return;
+    applyMapGeometry();
+    const int z = Picture1->zoom();
+    const int border = toolkit::borderWidth(Picture1->borderStyle());
+    scrollTo(std::llround(border + x * z - atX), std::llround(border + y * z - atY));
+}
+
+void MapPanel::setZoom(int zoom) {
+    zoom = std::clamp(zoom, kZooms[0], kZooms[3]);
+    const int z = Picture1->zoom();
+    const int border = toolkit::borderWidth(Picture1->borderStyle());
+    // The map position at the viewport's centre stays there.
+    const double atX = Picture2->innerWidth() / 2.0, atY = Picture2->innerHeight() / 2.0;
+    zoomAround(zoom, (atX - Picture1->left() - border) / z, (atY - Picture1->top() - border) / z,
+               atX, atY);
+}
+
+namespace {
+// The next zoom in or out from `zoom`, or `zoom` at either end.
+int nextZoom(int zoom, bool in) {
+    int next = zoom;
+    for (const int z : MapPanel::kZooms) {
+        if (in && z > zoom) return z;
+        if (!in && z < zoom) next = z;
+    }
+    return next;
+}
+}  // namespace
+
+void MapPanel::zoomIn() {
+    setZoom(nextZoom(m_zoom, true));
+}
+
+void MapPanel::zoomOut() {
+    setZoom(nextZoom(m_zoom, false));
+}
+
+void MapPanel::Picture1_Wheel(int across, int down, Qt::KeyboardModifiers modifiers, double x,
+                              double y) {
+    const int z = Picture1->zoom();
+    const int border = toolkit::borderWidth(Picture1->borderStyle());
+    if (modifiers & Qt::ControlModifier) {
+        const int zoom = nextZoom(m_zoom, down > 0);
+        if (down == 0 || zoom == m_zoom) return;
+        // The map pixel under the pointer stays under it.
+        const double mx = x + 0.5, my = y + 0.5;
+        zoomAround(zoom, mx, my, Picture1->left() + border + mx * z,
+                   Picture1->top() + border + my * z);
+        return;
+    }
+    constexpr int kNotch = 120, kStep = 64;  // picture pixels a notch scrolls
+    scrollTo(std::int64_t(m_left) - std::int64_t(across) * kStep / kNotch,
+             -std::int64_t(Picture1->top()) - std::int64_t(down) * kStep / kNotch);
+}
+
+void MapPanel::setOverlay(const MapOverlay::Options& options) {
+    m_overlay.setOptions(options);
+    // Without anything to draw the view paints as fast as ever. Drawing over the map needs memory
+    // for its index; without it the map shows plain.
+    if (!m_overlay.drawsAnything()) {
+        Picture1->onOverlay = nullptr;
+    } else if (!Picture1->onOverlay) {
+        Picture1->onOverlay = [this](const toolkit::DevicePixels& pixels) {
+            if (!m_map.hasDocument()) return;
+            try {
+                m_overlay.draw(pixels, m_map.document(), m_map.image().rows());
+            } catch (const std::bad_alloc&) {
+            }
+        };
+    }
+    if (isHidden()) return;
+    showFreeCounts();
+    Picture1->client()->update();
+}
+
+void MapPanel::setMarkedTexture(int texture) {
+    m_overlay.setMarked(texture);
+    if (!isHidden() && m_overlay.options().outlines) Picture1->client()->update();
+}
+
+// The marked texture, where it is on the map and not all in sight, comes to the view's centre.
+void MapPanel::scrollMarkedIntoView() {
+    const int marked = m_overlay.marked();
+    const WadDocument& document = m_map.document();
+    const int rows = m_map.image().rows();
+    if (!m_overlay.options().outlines || marked < 0 ||
+        std::size_t(marked) >= document.Textures.size())
+        return;
+    const TextureRect rect = ComputeTextureRect(document.Textures[std::size_t(marked)]);
+    const int top = std::max(rect.TexTop, 0), bottom = std::min(rect.TexTop + rect.TexHeight, rows);
+    const int left = std::max(rect.TexLeft, 0),
+              right = std::min(rect.TexLeft + rect.TexWidth, kMapWidth);
+    if (top >= bottom || left >= right) return;
+    const int z = Picture1->zoom();
+    const int border = toolkit::borderWidth(Picture1->borderStyle());
+    const int width = Picture2->innerWidth(), height = Picture2->innerHeight();
+    auto inSight = [](std::int64_t from, std::int64_t to, std::int64_t shownFrom, int shown) {
+        return from >= shownFrom && to <= shownFrom + shown;
+    };
+    std::int64_t x = m_left, y = -std::int64_t(Picture1->top());
+    if (!inSight(border + std::int64_t(left) * z, border + std::int64_t(right) * z, x, width))
+        x = border + std::int64_t(left + right) * z / 2 - width / 2;
+    if (!inSight(border + std::int64_t(top) * z, border + std::int64_t(bottom) * z, y, height))
+        y = border + std::int64_t(top + bottom) * z / 2 - height / 2;
+    scrollTo(x, y);
+}
+
+namespace {
+// "55 377 texels, 7.7 %" of `total`.
+QString freeFigures(std::int64_t free, std::int64_t total) {
+    QString percent =
+        QString::number(total > 0 ? 100.0 * double(free) / double(total) : 0.0, 'f', 1);
+    percent.replace('.', QLocale::system().decimalPoint());
+    return QString::fromStdString(groupedDigits(free)) + " texels, " + percent + " %";
+}
+}  // namespace
+
+QString MapPanel::freeText() {
+    const int rows = m_map.image().rows();
+    const FreeTexels& free = m_overlay.freeTexels(m_map.document(), rows);
+    return "free: " + freeFigures(free.count(), std::int64_t(std::max(rows, 0)) * kMapWidth);
+}
+
+QString MapPanel::pageFreeText(int page) {
+    const int rows = m_map.image().rows();
+    const FreeTexels& free = m_overlay.freeTexels(m_map.document(), rows);
+    const int top = page * FreeTexels::kPageRows;
+    const int pageRows = std::clamp(rows - top, 0, FreeTexels::kPageRows);
+    return QString("page %1 free: ").arg(page) +
+           freeFigures(free.countOnPage(page), std::int64_t(pageRows) * kMapWidth);
+}
+
+// Counting needs memory for a map of its own; without it the counts are not shown, and the
+// next change tries again.
+void MapPanel::showFreeCounts() {
+    bool shown = m_overlay.options().freeSpace && m_map.hasDocument();
+    if (shown) {
+        if (m_pointedPage * FreeTexels::kPageRows >= m_map.image().rows()) m_pointedPage = -1;
+        try {
+            Label41->setText(freeText());
+            Label42->setText(m_pointedPage >= 0 ? pageFreeText(m_pointedPage) : QString());
+        } catch (const std::bad_alloc&) {
+            shown = false;
+        }
+    }
+    Label41->setVisible(shown);
+    Label42->setVisible(shown);
 }
 
 }  // namespace vellumor

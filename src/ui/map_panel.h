@@ -5,6 +5,8 @@
 #include <QGroupBox>
 
 #include "editor/map_model.h"
+#include "ui/map_overlay.h"
+#include "ui/map_scroll.h"
 #include "ui/notices.h"
 #include "ui/toolkit/picture_surface.h"
 #include "ui/toolkit/scroll_bar.h"
@@ -36,10 +38,35 @@ public:
     // double click asks for the lowest-numbered of them that the editor reaches to be opened.
     void Picture1_MouseMove(int buttons, double x, double y);
     void Picture1_DoubleClick(int button, double x, double y);
-    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12, 13", or empty off the
-    // map.
+    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12, 13", and how many other
+    // records share the first one's pixels ("; texture 12 is shared with 3 other records"), or
+    // empty off the map.
     QString pointerText(int x, int y) const;
     std::function<void(int texture)> onOpenTexture;
+
+    // What is drawn over the map: outlines, free space and the page grid. Drawing only; the map
+    // stays as it is.
+    void setOverlay(const MapOverlay::Options& options);
+    const MapOverlay::Options& overlay() const { return m_overlay.options(); }
+    // The texture the outlines draw distinctly, and which the view scrolls into sight when it
+    // shows; -1 for none.
+    void setMarkedTexture(int texture);
+    int markedTexture() const { return m_overlay.marked(); }
+
+    // Map zoom: each map pixel as 1, 2, 4 or 8 pixels a side. A change keeps the map pixel at
+    // the viewport's centre in place; the zoom lasts for the run.
+    static constexpr int kZooms[] = {1, 2, 4, 8};
+    int zoom() const { return m_zoom; }
+    void setZoom(int zoom);
+    void zoomIn();
+    void zoomOut();
+    // The scroll bar's figures for the present map, zoom and viewport.
+    MapScroll scroll() const;
+    // The wheel over the map: Ctrl zooms around the pointer, else it scrolls (across with Shift).
+    void Picture1_Wheel(int across, int down, Qt::KeyboardModifiers modifiers, double x, double y);
+    // The free-space figures: the whole map's, and the page's under the pointer.
+    QString freeText();
+    QString pageFreeText(int page);
 
     QGroupBox* Frame5;                  // "Wad File Information"
     QLabel* Label19;                    // "File Version:"
@@ -56,6 +83,8 @@ public:
     toolkit::PictureSurface* Picture2;  // map viewport, clips Picture1
     toolkit::PictureSurface* Picture1;  // map view
     toolkit::ScrollBar* VScroll1;       // map scroll
+    QLabel* Label41;                    // free texels of the map, with Free Space
+    QLabel* Label42;                    // free texels of the page under the pointer
 
 private:
     // The map pixel under a pointer position: the view's one transform, for the tooltip and the
@@ -64,9 +93,30 @@ private:
     // Pixels painted into the map reach the view at once, only the rectangle that changed.
     void mapPixelsChanged(const PixelRect& area) override;
     void mapReplaced() override;
+    void recordChanged(int index) override;
+    // The zoom that applies to the present map: the one asked for, or the largest below it whose
+    // picture the window system can hold.
+    int shownZoom() const;
+    int viewRows() const;     // map view rows below the picture's top border
+    int viewColumns() const;  // map view columns beside the picture's left border
+    // Puts the picture where the scroll bar and the across position say.
+    void placePicture();
+    // Shows the map from picture pixel (left, top) at the viewport's top-left.
+    void scrollTo(std::int64_t left, std::int64_t top);
+    // Zooms so that map position (x, y) stays at viewport pixel (atX, atY).
+    void zoomAround(int zoom, double x, double y, double atX, double atY);
+    void scrollMarkedIntoView();
+    void showFreeCounts();
 
     MapModel& m_map;
     Notices& m_notices;
+    MapOverlay m_overlay;
+    int m_zoom = 1;
+    int m_left = 0;          // picture pixels hidden at the left, when zoomed
+    int m_pointedPage = -1;  // the page under the pointer, for its free count
+    // The last texture whose sharing the tooltip counted, and the count.
+    mutable int m_sharingTexture = -1;
+    mutable int m_sharingCount = 0;
 };
 
 }  // namespace vellumor

@@ -434,6 +434,12 @@ constexpr MenuItem kMenuItems[] = {
     {"IMTEXTURE", &Form1::IMTEXTURE, &Form1::EDITMENU},
     {"OWNPIXELS", &Form1::OWNPIXELS, &Form1::EDITMENU},
     {"ADDPAGE", &Form1::ADDPAGE, &Form1::EDITMENU},
+    {"VWOUTLINES", &Form1::VWOUTLINES, &Form1::VIEWMENU},
+    {"VWFREE", &Form1::VWFREE, &Form1::VIEWMENU},
+    {"VWGRID", &Form1::VWGRID, &Form1::VIEWMENU},
+    {"ZOOMIN", &Form1::ZOOMIN, &Form1::VIEWMENU},
+    {"ZOOMOUT", &Form1::ZOOMOUT, &Form1::VIEWMENU},
+    {"ZOOMACTUAL", &Form1::ZOOMACTUAL, &Form1::VIEWMENU},
 };
 
 const MenuItem* menuItem(const std::string& name) {

@@ -119,7 +119,8 @@ std::string editorShowsTextureAfresh(const Program& program, bool everyRow) {
 
 DocumentCommands documentCommands(const Form1& form) {
     const bool states[] = {form.SVWAD->isEnabled(), form.SVBITMAP->isEnabled(),
-                           form.LDBITMAP->isEnabled(), form.EDITMENU->menuAction()->isEnabled()};
+                           form.LDBITMAP->isEnabled(), form.EDITMENU->menuAction()->isEnabled(),
+                           form.VIEWMENU->menuAction()->isEnabled()};
     bool allOn = true, allOff = true;
     for (bool on : states) {
         allOn = allOn && on;

@@ -52,7 +52,8 @@ struct Program {
 // of each texel row only, which is quicker on a large canvas.
 std::string editorShowsTextureAfresh(const Program& program, bool everyRow = true);
 
-// How the four document commands stand: all on, all off, or (never right) some of each.
+// How the document commands (with the View menu) stand: all on, all off, or (never right) some of
+// each.
 enum class DocumentCommands { AllOn, AllOff, Mixed };
 DocumentCommands documentCommands(const Form1& form);
 

@@ -102,22 +102,27 @@ TEST_F(Form1Test, ResetViewsHidesThePanelAndDisablesTheDocumentCommands) {
 
 TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     ASSERT_EQ(form.menuBar()->actions(),
-              (QList<QAction*>{form.FILEMENU->menuAction(), form.EDITMENU->menuAction()}));
-    QStringList file, edit;
+              (QList<QAction*>{form.FILEMENU->menuAction(), form.EDITMENU->menuAction(),
+                               form.VIEWMENU->menuAction()}));
+    QStringList file, edit, view;
     for (QAction* a : form.FILEMENU->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : form.EDITMENU->actions()) edit << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : form.VIEWMENU->actions()) view << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(file,
               (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "-",
                                  "Give Texture Own Pixels", "Add Texture Page"}));
-    for (QMenu* menu : {form.FILEMENU, form.EDITMENU}) {
+    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "-", "Zoom In",
+                                 "Zoom Out", "Actual Size"}));
+    for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             const bool standard = a == form.UNDO || a == form.REDO || a == form.LDWAD ||
-                                  a == form.SVWAD || a == form.EXIT;
+                                  a == form.SVWAD || a == form.EXIT || a == form.ZOOMIN ||
+                                  a == form.ZOOMOUT || a == form.ZOOMACTUAL;
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
@@ -131,6 +136,11 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     EXPECT_FALSE(form.REDO->isEnabled());
     EXPECT_EQ(form.FILEMENU->menuAction()->text(), "File");
     EXPECT_EQ(form.EDITMENU->menuAction()->text(), "Edit");
+    EXPECT_EQ(form.VIEWMENU->menuAction()->text(), "View");
+    EXPECT_EQ(form.ZOOMIN->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
+    EXPECT_EQ(form.ZOOMOUT->shortcut(), QKeySequence("Ctrl+-"));
+    EXPECT_EQ(form.ZOOMACTUAL->shortcut(), QKeySequence("Ctrl+0"));
 }
 
 struct WadInfoCase {

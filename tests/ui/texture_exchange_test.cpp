@@ -58,13 +58,15 @@ protected:
 };
 
 TEST_F(TextureExchange, PointingAtTheMapNamesTheTexturesThere) {
-    EXPECT_EQ(pointAt(20, 35), "x 20, y 35: texture 0");
-    EXPECT_EQ(pointAt(40, 47), "x 40, y 47: textures 0, 1");
+    // Texture 1 lies inside texture 0, so each shares the other's pixels.
+    EXPECT_EQ(pointAt(20, 35), "x 20, y 35: texture 0, shared with 1 other record");
+    EXPECT_EQ(pointAt(40, 47),
+              "x 40, y 47: textures 0, 1; texture 0 is shared with 1 other record");
     EXPECT_EQ(pointAt(200, 300), "x 200, y 300: no texture");
     EXPECT_EQ(pointAt(0, 101), "x 0, y 101: texture 2");
     EXPECT_EQ(pointAt(10, 400), "");  // below the last row
     // Texture 0's last column and row, and one past each.
-    EXPECT_EQ(pointAt(79, 95), "x 79, y 95: texture 0");
+    EXPECT_EQ(pointAt(79, 95), "x 79, y 95: texture 0, shared with 1 other record");
     EXPECT_EQ(pointAt(80, 95), "x 80, y 95: no texture");
     EXPECT_EQ(pointAt(79, 96), "x 79, y 96: no texture");
     EXPECT_EQ(pointAt(15, 32), "x 15, y 32: no texture");

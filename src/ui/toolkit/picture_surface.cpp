@@ -56,19 +56,45 @@ int shownPixel(double devicePixel, double origin, double scale, int first, int l
         last);
 }
 
+// The image pixel device pixel `devicePixel` shows, unclamped, for finding edges.
+int imagePixel(double devicePixel, double origin, double scale) {
+    return roundHalfEvenClamped(pixelPosition(devicePixel, origin, scale), -1000000000, 1000000000);
+}
+
+// For an overlay: what each device column and row of `pixels` shows, one more at each end.
+void describeDevicePixels(DevicePixels& pixels, int left, int top) {
+    pixels.columns.resize(std::size_t(pixels.width + 2));
+    pixels.rows.resize(std::size_t(pixels.height + 2));
+    const double originX = left + pixels.originX, originY = top + pixels.originY;
+    if (pixels.scale == 1.0 && originX == std::floor(originX) && originY == std::floor(originY)) {
+        for (int i = -1; i <= pixels.width; ++i)
+            pixels.columns[std::size_t(i + 1)] = left + i - int(originX);
+        for (int i = -1; i <= pixels.height; ++i)
+            pixels.rows[std::size_t(i + 1)] = top + i - int(originY);
+        return;
+    }
+    for (int i = -1; i <= pixels.width; ++i)
+        pixels.columns[std::size_t(i + 1)] = imagePixel(left + i, originX, pixels.scale);
+    for (int i = -1; i <= pixels.height; ++i)
+        pixels.rows[std::size_t(i + 1)] = imagePixel(top + i, originY, pixels.scale);
+}
+
 // Paints `area` of the widget that `painter` paints, on any scale, one device pixel at a time:
 // each device pixel shows the pixel of `source` under it (pixelPosition), never a blend, and
 // every device pixel the platform gives the widget around `area` is painted. `source` holds BGR
-// rows for the widget pixels `sourceArea`, which contains `area`.
+// rows for the widget pixels `sourceArea`, which contains `area`, each source pixel `zoom` widget
+// pixels a side. `overlay`, when given, draws over the device pixels before they show.
 void paintDevicePixels(QPainter& painter, const QRect& area, const std::uint8_t* source,
-                       qsizetype sourceRowBytes, const QRect& sourceArea) {
+                       qsizetype sourceRowBytes, const QRect& sourceArea, int zoom = 1,
+                       const std::function<void(const DevicePixels&)>* overlay = nullptr) {
     if (area.isEmpty()) return;
     const QTransform device = painter.deviceTransform();
-    const double scale = device.m11(), originX = device.dx(), originY = device.dy();
-    const int left = int(std::floor(originX + area.left() * scale)) - 1;
-    const int top = int(std::floor(originY + area.top() * scale)) - 1;
-    const int right = int(std::ceil(originX + (area.right() + 1) * scale)) + 1;
-    const int bottom = int(std::ceil(originY + (area.bottom() + 1) * scale)) + 1;
+    const double ratio = device.m11(), originX = device.dx(), originY = device.dy();
+    const double scale = ratio * zoom;
+    const int left = int(std::floor(originX + area.left() * ratio)) - 1;
+    const int top = int(std::floor(originY + area.top() * ratio)) - 1;
+    const int right = int(std::ceil(originX + (area.right() + 1) * ratio)) + 1;
+    const int bottom = int(std::ceil(originY + (area.bottom() + 1) * ratio)) + 1;
     std::vector<int> columns(std::size_t(right - left));
     for (int x = left; x < right; ++x) {
         columns[std::size_t(x - left)] =
@@ -91,6 +117,23 @@ void paintDevicePixels(QPainter& painter, const QRect& area, const std::uint8_t*
             std::memcpy(out, in + column * 3, 3);
             out += 3;
         }
+    }
+    if (overlay && *overlay) {
+        DevicePixels shown;
+        shown.bits = pixels.bits();
+        shown.bytesPerLine = pixels.bytesPerLine();
+        shown.pixelBytes = 3;
+        shown.format = QImage::Format_BGR888;
+        shown.width = right - left;
+        shown.height = bottom - top;
+        shown.deviceLeft = left - int(std::round(originX));
+        shown.deviceTop = top - int(std::round(originY));
+        shown.originX = originX - left;
+        shown.originY = originY - top;
+        shown.scale = scale;
+        shown.devicePixelRatio = ratio;
+        describeDevicePixels(shown, left, top);
+        (*overlay)(shown);
     }
     painter.save();
     painter.setWorldTransform(QTransform::fromTranslate(left, top) * device.inverted());
@@ -120,8 +163,9 @@ void fillRow(std::uint8_t* row, int from, int to, const RowPattern& pattern) {
 
 // The pixels of `area` in the screen's 32-bit format, in one fast pass: Qt draws a 24-bit image
 // by converting it a pixel at a time, several times slower. One buffer serves every surface; the
-// user-interface thread paints one at a time.
-QImage screenPixels(const Bitmap& image, const QRect& area) {
+// user-interface thread paints one at a time. `overlay`, when given, draws over them.
+QImage screenPixels(const Bitmap& image, const QRect& area,
+                    const std::function<void(const DevicePixels&)>& overlay) {
     static QImage buffer;
     if (buffer.width() < area.width() || buffer.height() < area.height()) {
         buffer = QImage(std::max(buffer.width(), area.width()),
@@ -133,6 +177,19 @@ QImage screenPixels(const Bitmap& image, const QRect& area) {
             image.row(area.top() + y) + std::size_t(area.left()) * 3,
             reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * buffer.bytesPerLine()),
             std::size_t(area.width()));
+    }
+    if (overlay) {
+        DevicePixels shown;
+        shown.bits = bits;
+        shown.bytesPerLine = buffer.bytesPerLine();
+        shown.width = area.width();
+        shown.height = area.height();
+        shown.deviceLeft = area.left();
+        shown.deviceTop = area.top();
+        shown.originX = -area.left();
+        shown.originY = -area.top();
+        describeDevicePixels(shown, area.left(), area.top());
+        overlay(shown);
     }
     return QImage(buffer.constBits(), area.width(), area.height(), buffer.bytesPerLine(),
                   QImage::Format_RGB32);
@@ -188,6 +245,24 @@ double pixelPosition(double devicePixel, double origin, double scale) {
     return snapped((devicePixel - origin + 0.5) / scale - 0.5);
 }
 
+namespace {
+// The first device pixel at or after which every one shows `pixel` or a later one.
+int firstShowing(int pixel, double origin, double scale) {
+    int device = int(std::floor(origin + pixel * scale)) - 2;
+    while (imagePixel(device, origin, scale) < pixel) ++device;
+    while (imagePixel(device - 1, origin, scale) >= pixel) --device;
+    return device;
+}
+}  // namespace
+
+int DevicePixels::firstColumnShowing(int x) const {
+    return firstShowing(x, originX, scale);
+}
+
+int DevicePixels::firstRowShowing(int y) const {
+    return firstShowing(y, originY, scale);
+}
+
 int borderWidth(BorderStyle style) {
     switch (style) {
         case BorderStyle::None:
@@ -214,7 +289,8 @@ protected:
     // unwind through the toolkit's painting.
     void paintEvent(QPaintEvent* event) override try {
         const Bitmap& image = m_owner->m_image;
-        const QRect whole(0, 0, image.width(), image.height());
+        const int zoom = m_owner->m_zoom;
+        const QRect whole(0, 0, image.width() * zoom, image.height() * zoom);
         // Only what shows: a repaint of the whole surface may still be asked for a map view
         // thousands of rows high, of which a few hundred lie inside its clipping parent.
         const QRect shown = isVisible() ? insideAncestors(this) : QRect();
@@ -226,12 +302,14 @@ protected:
             area &= whole;
             if (!shown.isEmpty()) area &= shown;  // none when rendered off screen, as by grab()
             if (area.isEmpty()) continue;
-            if (devicePixelRatioF() != 1.0) {
-                paintDevicePixels(painter, area, image.bits(), image.widthBytes(), whole);
+            if (devicePixelRatioF() != 1.0 || zoom != 1) {
+                paintDevicePixels(painter, area, image.bits(), image.widthBytes(),
+                                  QRect(0, 0, image.width(), image.height()), zoom,
+                                  &m_owner->onOverlay);
                 continue;
             }
             painter.setClipRect(area);
-            painter.drawImage(area.topLeft(), screenPixels(image, area));
+            painter.drawImage(area.topLeft(), screenPixels(image, area, m_owner->onOverlay));
         }
     } catch (const std::bad_alloc&) {
     }
@@ -277,13 +355,15 @@ protected:
     }
 
 private:
-    // An event's position as pixelPosition gives it for the device pixel under the pointer.
+    // An event's position as pixelPosition gives it for the device pixel under the pointer, in
+    // image pixels: the surface's one transform from the screen to its image.
     QPointF pointer(QPointF position) const {
-        const double scale = devicePixelRatioF();
+        const double ratio = devicePixelRatioF();
+        const double scale = ratio * m_owner->m_zoom;
         if (scale == 1.0) return position;
-        const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * scale;
-        auto axis = [scale](double position, double from) {
-            const double device = std::floor(snapped(position * scale + from));
+        const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+        auto axis = [ratio, scale](double position, double from) {
+            const double device = std::floor(snapped(position * ratio + from));
             return pixelPosition(device, from, scale);
         };
         return {axis(position.x(), origin.x()), axis(position.y(), origin.y())};
@@ -310,9 +390,26 @@ void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
     // The image first: when there is no memory for it (std::bad_alloc), the surface stays as it
     // was, size and pixels.
     const int b = borderWidth(m_border);
-    resizeImage(std::max(0, outerWidth - 2 * b), std::max(0, outerHeight - 2 * b));
+    resizeImage(std::max(0, outerWidth - 2 * b) / m_zoom,
+                std::max(0, outerHeight - 2 * b) / m_zoom);
     resize(outerWidth, outerHeight);
     syncInner();  // at once: a hidden widget gets its resize event only when shown
+}
+
+void PictureSurface::resizeInner(int innerWidth, int innerHeight) {
+    const int b = borderWidth(m_border);
+    resizeOuter(std::max(0, innerWidth) * m_zoom + 2 * b,
+                std::max(0, innerHeight) * m_zoom + 2 * b);
+}
+
+void PictureSurface::setZoom(int zoom) {
+    zoom = std::clamp(zoom, 1, 64);
+    if (zoom == m_zoom) return;
+    const int b = borderWidth(m_border);
+    m_zoom = zoom;
+    resize(m_image.width() * zoom + 2 * b, m_image.height() * zoom + 2 * b);
+    syncInner();
+    m_client->update();
 }
 
 void PictureSurface::setOuterGeometry(int left, int top, int outerWidth, int outerHeight) {
@@ -325,13 +422,14 @@ void PictureSurface::resizeEvent(QResizeEvent* event) {
     syncInner();
 }
 
-// Keeps the inner area and the image at the outer size less the border.
+// Keeps the inner area at the outer size less the border, and the image at the inner area's
+// size in image pixels.
 void PictureSurface::syncInner() {
     const int b = borderWidth(m_border);
     const int innerW = std::max(0, width() - 2 * b);
     const int innerH = std::max(0, height() - 2 * b);
     m_client->setGeometry(b, b, innerW, innerH);
-    resizeImage(innerW, innerH);
+    resizeImage(innerW / m_zoom, innerH / m_zoom);
 }
 
 void PictureSurface::resizeImage(int innerW, int innerH) {
@@ -399,7 +497,8 @@ void PictureSurface::imageChanged(std::span<const PixelRect> areas) {
     QRegion changed;
     for (const PixelRect& area : areas) {
         if (!area.empty())
-            changed += QRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+            changed += QRect(area.left * m_zoom, area.top * m_zoom,
+                             (area.right - area.left) * m_zoom, (area.bottom - area.top) * m_zoom);
     }
     if (changed.isEmpty()) return;
     const QRegion shown = uncovered(m_client, changed);
@@ -430,15 +529,17 @@ void PictureSurface::paintEvent(QPaintEvent* event) try {
         const QRect area = part.adjusted(-1, -1, 1, 1) & rect();
         QImage pixels(area.size(), QImage::Format_BGR888);
         const int b = borderWidth(m_border);
-        const QRect inner(b, b, m_image.width(), m_image.height());
+        const QRect inner(b, b, m_image.width() * m_zoom, m_image.height() * m_zoom);
         if (inner.isEmpty())
             pixels.fill(QColor(int(m_background & 255), int(m_background >> 8 & 255),
                                int(m_background >> 16 & 255)));
         for (int y = area.top(); y <= area.bottom() && !inner.isEmpty(); ++y) {
             std::uint8_t* out = pixels.scanLine(y - area.top());
-            const std::uint8_t* in = m_image.row(std::clamp(y, inner.top(), inner.bottom()) - b);
+            const std::uint8_t* in =
+                m_image.row((std::clamp(y, inner.top(), inner.bottom()) - b) / m_zoom);
             for (int x = area.left(); x <= area.right(); ++x, out += 3)
-                std::memcpy(out, in + (std::clamp(x, inner.left(), inner.right()) - b) * 3, 3);
+                std::memcpy(out, in + (std::clamp(x, inner.left(), inner.right()) - b) / m_zoom * 3,
+                            3);
         }
         drawBorder(pixels, area.topLeft());
         paintDevicePixels(painter, part, pixels.constBits(), pixels.bytesPerLine(), area);

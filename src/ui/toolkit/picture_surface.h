@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
+#include <QImage>
 #include <QWidget>
 
 #include "imaging/surface.h"
-
-class QImage;
 
 namespace vellumor::toolkit {
 
@@ -27,6 +28,35 @@ int borderWidth(BorderStyle style);
 // half between two pixels shows the even one. At scale 1 it is the device pixel itself.
 double pixelPosition(double devicePixel, double origin, double scale);
 
+// The device pixels of one paint of a surface, in the screen's format, before they reach the
+// screen: the surface's owner may draw over them what must stay one device pixel thin at any zoom
+// and scale, and never belongs in the image.
+struct DevicePixels {
+    std::uint8_t* bits = nullptr;  // each pixel B, G, R first
+    qsizetype bytesPerLine = 0;
+    int pixelBytes = 4;  // 4 (QImage::Format_RGB32) or 3 (QImage::Format_BGR888)
+    QImage::Format format = QImage::Format_RGB32;
+    int width = 0, height = 0;
+    // The image pixel each device column and row shows, one more at each end: device column i
+    // (0 to width - 1) shows columns[i + 1]. Not clamped to the image, so an edge is where
+    // neighbours differ.
+    std::vector<int> columns, rows;
+    // The first device pixel counted from the inner area's origin, for patterns that must not
+    // move with the part repainted.
+    int deviceLeft = 0, deviceTop = 0;
+    double originX = 0, originY = 0;  // the image's origin in these device pixels
+    double scale = 1;                 // device pixels to an image pixel
+    double devicePixelRatio = 1;      // device pixels to a widget pixel
+
+    std::uint8_t* at(int x, int y) const { return bits + y * bytesPerLine + x * pixelBytes; }
+    // The first device column (row) that shows image column `x` (row `y`) or one beyond it, in
+    // these pixels; it may lie outside them.
+    int firstColumnShowing(int x) const;
+    int firstRowShowing(int y) const;
+    // The pixels as an image over the same memory, for a painter.
+    QImage wrap() const { return QImage(bits, width, height, bytesPerLine, format); }
+};
+
 // A picture surface: a persistent image of its inner area that every drawing call changes, shown
 // whenever the surface repaints, inside an optional border.
 //
@@ -43,7 +73,7 @@ public:
     // The container for child controls: the inner area.
     QWidget* client() const { return m_client; }
 
-    // Size and place, in the container's pixels.
+    // Size and place, in the container's pixels; the inner size is the image's, in image pixels.
     int outerWidth() const { return width(); }
     int outerHeight() const { return height(); }
     int innerWidth() const { return m_image.width(); }
@@ -58,6 +88,14 @@ public:
     void setOuterWidth(int outerWidth) { resizeOuter(outerWidth, height()); }
     void setOuterHeight(int outerHeight) { resizeOuter(width(), outerHeight); }
     void setOuterGeometry(int left, int top, int outerWidth, int outerHeight);
+    // Resizes the image to `innerWidth` x `innerHeight` pixels and the surface to match its zoom;
+    // as resizeOuter otherwise.
+    void resizeInner(int innerWidth, int innerHeight);
+
+    // Each image pixel shows as `zoom` x `zoom` pixels of the surface (1 to 64); the image stays as
+    // it is and the outer size follows. Mouse positions stay in image pixels.
+    void setZoom(int zoom);
+    int zoom() const { return m_zoom; }
 
     BorderStyle borderStyle() const { return m_border; }
     Color backColor() const { return m_background; }
@@ -102,6 +140,8 @@ public:
     using WheelHandler = std::function<void(int across, int down, Qt::KeyboardModifiers modifiers,
                                             double x, double y)>;
     WheelHandler onWheel;
+    // Draws over the device pixels of each part painted, after the image and before the screen.
+    std::function<void(const DevicePixels& pixels)> onOverlay;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,6 +161,7 @@ private:
     Color m_background;
     Bitmap m_image;
     Handle m_deviceContext = 0;
+    int m_zoom = 1;
 };
 
 }  // namespace vellumor::toolkit
