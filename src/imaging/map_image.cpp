@@ -56,11 +56,6 @@ void MapImage::buildFrom(const TextureMap& map, int rows, Gdi& gdi,
     m_rows = rows;
 }
 
-void MapImage::ShowMapImage(Gdi& gdi, Handle viewDc) const {
-    if (m_mapSurface)
-        gdi.BitBlt(viewDc, 0, 0, TextureMap::kWidth, m_rows, m_mapSurface, 0, 0, SRCCOPY);
-}
-
 void MapImage::release(Gdi& gdi) {
     freeSurface(gdi, m_mapSurface, m_mapBitmap);
     freeSurface(gdi, m_templateSurface, m_templateBitmap);

@@ -23,8 +23,6 @@ public:
     // `templatePaths` that holds a bitmap; throws as above.
     void buildFrom(const TextureMap& map, int rows, Gdi& gdi,
                    const std::vector<std::string>& templatePaths = {kTemplatePath});
-    // Copies the 256 x rows map image to (0, 0) of `viewDc`; the view is told what changed.
-    void ShowMapImage(Gdi& gdi, Handle viewDc) const;
     // Frees every surface held; the image is empty afterwards.
     void release(Gdi& gdi);
 

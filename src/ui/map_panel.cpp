@@ -44,6 +44,9 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
                            toolkit::systemColor(QPalette::Window));
     Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
                            rgb(255, 255, 255));
+    // The view shows the map surface itself: a copy would cost a pass over the whole map at
+    // every load and as much memory again.
+    Picture1->showPixelsOf([this] { return m_map.surfacePixels(); });
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
     Label41 = makeLabel(Frame5, "", 16, 200, 329, 17);
     Label42 = makeLabel(Frame5, "", 16, 216, 329, 17);
@@ -137,9 +140,7 @@ MapPanel::~MapPanel() {
 
 // A hidden view is drawn whole when it shows again.
 void MapPanel::mapPixelsChanged(const PixelRect& area) {
-    if (isHidden() || Picture1->deviceContext() == 0) return;
-    m_map.gdi().BitBlt(Picture1->deviceContext(), area.left, area.top, area.right - area.left,
-                       area.bottom - area.top, m_map.MapSurface(), area.left, area.top, SRCCOPY);
+    if (!isHidden()) Picture1->imageChanged(area);
 }
 
 void MapPanel::recordChanged(int) {
@@ -194,19 +195,12 @@ void MapPanel::showWadInfo(const WadDocument& document) {
 }
 
 // The view's device context, made the first time the map is drawn into it.
-Handle MapPanel::mapViewDc() {
-    if (Picture1->deviceContext() == 0) {
-        Picture1->setDeviceContext(m_map.gdi().attachWindowSurface(*Picture1));
-    }
-    return Picture1->deviceContext();
-}
-
 // Sizes the view to the map at its zoom and sets the scroll range; a new maximum may move the
 // value, which moves the view through VScroll1_Change.
 void MapPanel::applyMapGeometry() {
     const int zoom = shownZoom();
     Picture1->setZoom(zoom);
-    Picture1->resizeInner(kMapWidth, m_map.image().rows());
+    Picture1->fitToSource();
     const MapScroll bar = scroll();
     VScroll1->setMax(bar.maximum);
     // Zoomed, a click on the track moves the view by its height.
@@ -216,7 +210,6 @@ void MapPanel::applyMapGeometry() {
 }
 
 void MapPanel::ShowMapImage() {
-    m_map.image().ShowMapImage(m_map.gdi(), mapViewDc());
     Picture1->Refresh();
 }
 

@@ -29,11 +29,10 @@ public:
     void present();
     void ShowWadInfo();  // fill the information labels of Frame5 from the document
     void showWadInfo(const WadDocument& document);
-    void ShowMapImage();      // MapSurface into the map view, shown at once
+    void ShowMapImage();      // the map view drawn again at once
     void applyMapGeometry();  // view height and scroll range for the present map
     void VScroll1_Change();
     void VScroll1_Scroll();
-    Handle mapViewDc();  // the map view's device context
     // Pointing at the map: the tooltip names the position and the textures that cover it; a
     // double click asks for the lowest-numbered of them that the editor reaches to be opened.
     void Picture1_MouseMove(int buttons, double x, double y);

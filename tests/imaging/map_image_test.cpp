@@ -127,20 +127,6 @@ TEST(MapImage, TheTemplateComesFromTheFirstPlaceThatHoldsIt) {
     }
 }
 
-TEST(MapImage, ShowCopiesTheMapIntoTheView) {
-    MapFixture f(4);
-    struct View final : DrawingTarget {
-        Bitmap pixels{256, 6};
-        Bitmap& image() override { return pixels; }
-    } view;
-    const Handle dc = f.gdi.attachWindowSurface(view);
-    f.image.ShowMapImage(f.gdi, dc);
-    for (int y = 0; y < 4; ++y) {
-        EXPECT_EQ(std::memcmp(view.pixels.row(y), f.surface().row(y), 768), 0);
-    }
-    EXPECT_EQ(view.pixels.row(4)[0], 0);  // below the map: untouched
-}
-
 TEST(SaveMapBitmap, FailedWriteKeepsTheOldFile) {
     MapFixture f(40);
     const Bytes old = {'o', 'l', 'd'};

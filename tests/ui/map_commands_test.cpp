@@ -119,7 +119,6 @@ TEST_F(MapCommands, ViewBitmapShowsPixelsPaintedIntoTheMapSurface) {
     pixel[0] = 3;  // B, G, R
     pixel[1] = 2;
     pixel[2] = 1;
-    EXPECT_NE(form.Frame3->Picture1->pixel(10, 20), rgb(1, 2, 3));
     form.VWbitmap_Click();
     EXPECT_EQ(form.Frame3->Picture1->pixel(10, 20), rgb(1, 2, 3));
     EXPECT_FALSE(form.Frame3->isHidden());

@@ -288,7 +288,7 @@ protected:
     // that finds no memory paints nothing, and the next one tries again: an exception must not
     // unwind through the toolkit's painting.
     void paintEvent(QPaintEvent* event) override try {
-        const Bitmap& image = m_owner->m_image;
+        const Bitmap& image = m_owner->shownImage();
         const int zoom = m_owner->m_zoom;
         const QRect whole(0, 0, image.width() * zoom, image.height() * zoom);
         // Only what shows: a repaint of the whole surface may still be asked for a map view
@@ -407,7 +407,7 @@ void PictureSurface::setZoom(int zoom) {
     if (zoom == m_zoom) return;
     const int b = borderWidth(m_border);
     m_zoom = zoom;
-    resize(m_image.width() * zoom + 2 * b, m_image.height() * zoom + 2 * b);
+    resize(innerWidth() * zoom + 2 * b, innerHeight() * zoom + 2 * b);
     syncInner();
     m_client->update();
 }
@@ -429,7 +429,32 @@ void PictureSurface::syncInner() {
     const int innerW = std::max(0, width() - 2 * b);
     const int innerH = std::max(0, height() - 2 * b);
     m_client->setGeometry(b, b, innerW, innerH);
-    resizeImage(innerW / m_zoom, innerH / m_zoom);
+    if (!m_source || !m_source()) resizeImage(innerW / m_zoom, innerH / m_zoom);
+}
+
+const Bitmap& PictureSurface::shownImage() const {
+    if (m_source) {
+        if (const Bitmap* source = m_source()) return *source;
+    }
+    return m_image;
+}
+
+void PictureSurface::showPixelsOf(std::function<const Bitmap*()> source) {
+    m_source = std::move(source);
+    fitToSource();
+    m_client->update();
+}
+
+void PictureSurface::fitToSource() {
+    const Bitmap* source = m_source ? m_source() : nullptr;
+    if (!source) {
+        syncInner();
+        return;
+    }
+    // The surface's own image is of no use while the source shows.
+    if (m_image.width() != 0) m_image = Bitmap();
+    const int b = borderWidth(m_border);
+    resize(source->width() * m_zoom + 2 * b, source->height() * m_zoom + 2 * b);
 }
 
 void PictureSurface::resizeImage(int innerW, int innerH) {
@@ -484,8 +509,9 @@ void PictureSurface::outlineBox(double x1, double y1, double x2, double y2, Colo
 }
 
 Color PictureSurface::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) return 0;
-    const std::uint8_t* p = m_image.row(y) + x * 3;
+    const Bitmap& image = shownImage();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
+    const std::uint8_t* p = image.row(y) + x * 3;
     return rgb(p[2], p[1], p[0]);
 }
 
@@ -529,14 +555,15 @@ void PictureSurface::paintEvent(QPaintEvent* event) try {
         const QRect area = part.adjusted(-1, -1, 1, 1) & rect();
         QImage pixels(area.size(), QImage::Format_BGR888);
         const int b = borderWidth(m_border);
-        const QRect inner(b, b, m_image.width() * m_zoom, m_image.height() * m_zoom);
+        const Bitmap& image = shownImage();
+        const QRect inner(b, b, image.width() * m_zoom, image.height() * m_zoom);
         if (inner.isEmpty())
             pixels.fill(QColor(int(m_background & 255), int(m_background >> 8 & 255),
                                int(m_background >> 16 & 255)));
         for (int y = area.top(); y <= area.bottom() && !inner.isEmpty(); ++y) {
             std::uint8_t* out = pixels.scanLine(y - area.top());
             const std::uint8_t* in =
-                m_image.row((std::clamp(y, inner.top(), inner.bottom()) - b) / m_zoom);
+                image.row((std::clamp(y, inner.top(), inner.bottom()) - b) / m_zoom);
             for (int x = area.left(); x <= area.right(); ++x, out += 3)
                 std::memcpy(out, in + (std::clamp(x, inner.left(), inner.right()) - b) / m_zoom * 3,
                             3);

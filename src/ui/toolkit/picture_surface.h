@@ -76,8 +76,8 @@ public:
     // Size and place, in the container's pixels; the inner size is the image's, in image pixels.
     int outerWidth() const { return width(); }
     int outerHeight() const { return height(); }
-    int innerWidth() const { return m_image.width(); }
-    int innerHeight() const { return m_image.height(); }
+    int innerWidth() const { return shownImage().width(); }
+    int innerHeight() const { return shownImage().height(); }
     int left() const { return x(); }
     int top() const { return y(); }
     // Moves the surface; real positions go to the nearest pixel, a half to the even one.
@@ -91,6 +91,13 @@ public:
     // Resizes the image to `innerWidth` x `innerHeight` pixels and the surface to match its zoom;
     // as resizeOuter otherwise.
     void resizeInner(int innerWidth, int innerHeight);
+
+    // The surface shows the pixels `source` gives whenever it paints, instead of an image of its
+    // own, which it lets go: a view of a large bitmap that another owner keeps current needs no
+    // copy of it. While `source` gives null the surface shows its own image, its background. The
+    // inner size is the source's; call fitToSource() when that changes.
+    void showPixelsOf(std::function<const Bitmap*()> source);
+    void fitToSource();
 
     // Each image pixel shows as `zoom` x `zoom` pixels of the surface (1 to 64); the image stays as
     // it is and the outer size follows. Mouse positions stay in image pixels.
@@ -152,6 +159,8 @@ private:
     friend class Inner;
 
     void syncInner();
+    // What shows: the source's pixels, or the surface's own image.
+    const Bitmap& shownImage() const;
     void drawBorder(QImage& pixels, QPoint at) const;
     void resizeImage(int innerWidth, int innerHeight);                       // keeps what overlaps
     void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
@@ -160,6 +169,7 @@ private:
     BorderStyle m_border;
     Color m_background;
     Bitmap m_image;
+    std::function<const Bitmap*()> m_source;
     Handle m_deviceContext = 0;
     int m_zoom = 1;
 };
