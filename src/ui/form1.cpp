@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,7 +25,6 @@
 #include "commands/raw_commands.h"
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
-#include "document/wad_file.h"
 #include "ui/artwork.h"
 #include "ui/toolkit/controls.h"
 
@@ -473,20 +471,20 @@ bool Form1::offerRecovery(const std::optional<std::string>& original) {
                                                             documentName(copy.original) + " from " +
                                                             copy.time + "?");
         if (answer == Answer::Discard) {
-            QFile::remove(QString::fromStdString(copy.path));
-            QFile::remove(QString::fromStdString(copy.path + ".note"));
+            RecoveryStore::removeCopy(copy.path);
             continue;
         }
         if (answer != Answer::Recover) continue;
         // A damaged copy is refused as any damaged WAD is, and kept for the user to look at.
         WadDocument recovered;
-        const FileResult read = orOutOfMemory(
-            copy.path, [&] { return readWadFile(copy.path, recovered, WadReadScope::Whole); });
+        std::string namesNote;
+        const FileResult read = readWadWithNames(copy.path, recovered, namesNote);
         if (!reportOutcome(m_dialogs, read, kNotLoaded)) continue;
         const FileResult made = withMapImage(m_dialogs, kNotLoaded, copy.path, read, [&] {
             m_state.map.replaceDocument(std::move(recovered), copy.original);
         });
         if (!made.isDone()) continue;
+        if (!namesNote.empty()) m_notices.post(namesNote);
         m_autosave.adopt(copy.path);
         m_state.map.markModified();
         ResetViews();

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "base/rounding.h"
+#include "document/texture_names.h"
 #include "editor/texture_editor.h"
 
 #include "ui/map_scroll.h"
@@ -79,7 +80,7 @@ QString MapPanel::pointerText(int x, int y) const {
     text += textures.size() == 1 ? "texture " : "textures ";
     for (std::size_t i = 0; i < textures.size(); ++i) {
         if (i > 0) text += ", ";
-        text += QString::number(textures[i]);
+        text += QString::fromStdString(textureLabel(m_map.document(), textures[i]));
     }
     return text;
 }

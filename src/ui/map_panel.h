@@ -36,8 +36,8 @@ public:
     // double click asks for the lowest-numbered of them that the editor reaches to be opened.
     void Picture1_MouseMove(int buttons, double x, double y);
     void Picture1_DoubleClick(int button, double x, double y);
-    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12, 13", or empty off the
-    // map.
+    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12 (stone / wall), 13", each
+    // texture with its group and name where it has them, or empty off the map.
     QString pointerText(int x, int y) const;
     std::function<void(int texture)> onOpenTexture;
 
