@@ -29,6 +29,9 @@ public:
     // Shows the current texture at `zoom`.
     void showZoom(std::int16_t zoom);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TextureEditor& m_editor;
     EditorContext m_context;

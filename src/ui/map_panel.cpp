@@ -23,11 +23,22 @@ using toolkit::makeLabel;
 using toolkit::makeScrollBar;
 using toolkit::makeSurface;
 
+namespace {
+// The panel's size at the opening size of the window, with the map viewport, its scroll bar and
+// the information frame there. The viewport and the bar take what the panel grows by; the frame
+// keeps its place at the top right.
+constexpr QSize kLaidOut(777, 537);
+constexpr QRect kViewport(48, 24, 260, 495);
+constexpr QRect kBar(312, 24, 17, 500);
+constexpr QRect kInformation(376, 32, 353, 489);
+}  // namespace
+
 MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     : QGroupBox(parent), m_map(map), m_notices(notices) {
-    toolkit::placeFrame(this, "Loaded Wad Images", 8, 8, 777, 537);
+    toolkit::placeFrame(this, "Loaded Wad Images", 8, 8, kLaidOut.width(), kLaidOut.height());
 
-    Frame5 = makeFrame(this, "Wad File Information", 376, 32, 353, 489);
+    Frame5 = makeFrame(this, "Wad File Information", kInformation.x(), kInformation.y(),
+                       kInformation.width(), kInformation.height());
     Label19 = makeLabel(Frame5, "File Version:", 16, 40, 65, 17);
     Label21 = makeLabel(Frame5, "Label21", 80, 40, 57, 17);
     Label14 = makeLabel(Frame5, "Number of Textures :", 16, 72, 113, 17);
@@ -40,11 +51,14 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Label20 = makeLabel(Frame5, "Bytes:", 16, 168, 33, 17);
     Label25 = makeLabel(Frame5, "Label25", 48, 168, 65, 17);
 
-    Picture2 = makeSurface(this, "Map viewport", 48, 24, 260, 495, BorderStyle::Sunken,
-                           toolkit::systemColor(QPalette::Window));
+    Picture2 =
+        makeSurface(this, "Map viewport", kViewport.x(), kViewport.y(), kViewport.width(),
+                    kViewport.height(), BorderStyle::Sunken, toolkit::systemColor(QPalette::Window),
+                    toolkit::PictureSurface::Image::None);
     Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
                            rgb(255, 255, 255));
-    VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
+    VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", kBar.x(), kBar.y(), kBar.width(),
+                             kBar.height(), 0, 200, 256);
     toolkit::nameControls({{Frame5, "Frame5"},
                            {Picture2, "Picture2"},
                            {Picture1, "Picture1"},
@@ -124,7 +138,7 @@ void MapPanel::mapReplaced() {
 
 void MapPanel::present() {
     try {
-        applyMapGeometry();
+        fitViewport();  // a hidden panel has its size, but its resize event comes as it shows
         ShowWadInfo();
         show();
         ShowMapImage();
@@ -160,10 +174,38 @@ Handle MapPanel::mapViewDc() {
     return Picture1->deviceContext();
 }
 
+// A view whose map changed height while the panel was hidden is made for it here, which may find
+// no memory (present() does this before the panel shows).
+void MapPanel::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    try {
+        fitViewport();
+    } catch (const std::bad_alloc&) {
+        hide();
+        m_notices.post(kViewOutOfMemory);
+    }
+}
+
+// The one place the viewport's size follows the panel's: the viewport and its bar take what the
+// panel has grown by, and the map's scroll range follows the rows it shows.
+void MapPanel::fitViewport() {
+    const QSize grown = (size() - kLaidOut).expandedTo({0, 0});
+    Picture2->setOuterGeometry(kViewport.x(), kViewport.y(), kViewport.width() + grown.width(),
+                               kViewport.height() + grown.height());
+    VScroll1->setGeometry(kBar.adjusted(grown.width(), 0, grown.width(), grown.height()));
+    Frame5->move(kInformation.topLeft() + QPoint(grown.width(), 0));
+    if (m_map.hasDocument()) applyMapGeometry();
+}
+
+// The map rows the viewport shows below the picture's 1-pixel border.
+int MapPanel::viewRows() const {
+    return Picture2->innerHeight() - 1;
+}
+
 // Sizes the view to the map and sets the scroll range; a new maximum may move the value, which
 // moves the view through VScroll1_Change.
 void MapPanel::applyMapGeometry() {
-    const MapViewGeometry geometry = mapViewGeometry(m_map.image().rows());
+    const MapViewGeometry geometry = mapViewGeometry(m_map.image().rows(), viewRows());
     Picture1->setOuterHeight(geometry.viewHeight);
     VScroll1->setMax(geometry.scroll.maximum);
     Picture1->moveTo(Picture1->left(), geometry.scroll.topFor(VScroll1->Value()));
@@ -176,7 +218,7 @@ void MapPanel::ShowMapImage() {
 
 void MapPanel::VScroll1_Change() {
     Picture1->moveTo(Picture1->left(),
-                     mapScrollFor(m_map.image().rows()).topFor(VScroll1->Value()));
+                     mapScrollFor(m_map.image().rows(), viewRows()).topFor(VScroll1->Value()));
 }
 
 void MapPanel::VScroll1_Scroll() {

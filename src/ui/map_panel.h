@@ -57,7 +57,12 @@ public:
     toolkit::PictureSurface* Picture1;  // map view
     toolkit::ScrollBar* VScroll1;       // map scroll
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitViewport();
+    int viewRows() const;
     // The map pixel under a pointer position: the view's one transform, for the tooltip and the
     // double click alike.
     static int mapPixel(double position);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <span>
 
@@ -36,8 +37,13 @@ double pixelPosition(double devicePixel, double origin, double scale);
 class PictureSurface : public QWidget, public DrawingTarget {
     Q_OBJECT
 public:
+    // Whether the surface keeps a persistent image. A surface that only holds and clips other
+    // controls (a viewport, a container) keeps none: its inner area shows its background colour,
+    // and a resize costs no pixels.
+    enum class Image { Persistent, None };
+
     explicit PictureSurface(QWidget* parent, BorderStyle border = BorderStyle::None,
-                            Color background = rgb(255, 255, 255));
+                            Color background = rgb(255, 255, 255), Image image = Image::Persistent);
     ~PictureSurface() override;
 
     // The container for child controls: the inner area.
@@ -46,8 +52,8 @@ public:
     // Size and place, in the container's pixels.
     int outerWidth() const { return width(); }
     int outerHeight() const { return height(); }
-    int innerWidth() const { return m_image.width(); }
-    int innerHeight() const { return m_image.height(); }
+    int innerWidth() const { return std::max(0, width() - 2 * borderWidth(m_border)); }
+    int innerHeight() const { return std::max(0, height() - 2 * borderWidth(m_border)); }
     int left() const { return x(); }
     int top() const { return y(); }
     // Moves the surface; real positions go to the nearest pixel, a half to the even one.
@@ -119,7 +125,8 @@ private:
     QWidget* m_client;
     BorderStyle m_border;
     Color m_background;
-    Bitmap m_image;
+    bool m_keepsImage;
+    Bitmap m_image;  // the inner area's pixels; empty when the surface keeps no image
     Handle m_deviceContext = 0;
 };
 
