@@ -151,8 +151,9 @@ FileResult writeWadWithNames(const std::string& path, const WadDocument& documen
     if (text.empty()) {
         FileResult written = writeWadFile(path, document);
         if (!written.isDone()) return written;
-        const QString old = QString::fromStdString(names);
-        if ((QFileInfo::exists(old) || QFileInfo(old).isSymLink()) && !QFile::remove(old))
+        // One that cannot be read was never loaded, and is left alone rather than lost.
+        const QFileInfo old(QString::fromStdString(names));
+        if (old.isFile() && old.isReadable() && !QFile::remove(old.filePath()))
             return FileResult::failed(names, "the old names file could not be removed");
         return written;
     }

@@ -47,7 +47,8 @@ void applyNames(NamesText names, WadDocument& document);
 // What "Save Wad File" writes: the WAD at `path` and, when the document has names or kept lines,
 // its names file, the two through one safe save (both written and flushed before either replaces
 // its file). Without names no names file is written, and an old one beside the WAD, which would
-// name textures of the WAD just replaced, is removed.
+// name textures of the WAD just replaced, is removed where it is a file that can be read (one that
+// cannot was never loaded, and is left alone).
 FileResult writeWadWithNames(const std::string& path, const WadDocument& document);
 
 }  // namespace vellumor

@@ -95,6 +95,11 @@ TEST(TextureNames, ASaveWithoutNamesWritesNoNamesFileAndRemovesAnOldOne) {
     testing::writeFile(dir.file("a.wad.names"), bytes("1\told\tname\n"));
     ASSERT_TRUE(writeWadWithNames(dir.file("a.wad"), document).isDone());
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "b.wad"}));
+
+    // What cannot be read as a names file was never loaded: it stays.
+    std::filesystem::create_directory(dir.file("b.wad.names"));
+    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document).isDone());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("b.wad.names")));
 }
 
 TEST(TextureNames, ANamesFileThatCannotBeWrittenLeavesTheWadAsItWas) {
