@@ -1,19 +1,18 @@
 #include "ui/editor_panel.h"
 
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
 
 namespace {
 
-// The panel's size at the opening size of the window, and the container's place there: the
-// container takes what the panel grows by.
-constexpr QSize kLaidOut(777, 537);
+// The container's place at the opening size: it takes what the panel grows by.
 constexpr QRect kContainer(8, 16, 761, 513);
 
 // The editor's borderless container, made before the views that place their controls on it.
 toolkit::PictureSurface* makeContainer(QGroupBox* panel) {
-    toolkit::placeFrame(panel, "Texture Editor", 8, 8, kLaidOut.width(), kLaidOut.height());
+    placePanel(panel, "Texture Editor");
     auto* container = toolkit::makeSurface(
         panel, "Texture editor", kContainer.x(), kContainer.y(), kContainer.width(),
         kContainer.height(), toolkit::BorderStyle::None, toolkit::systemColor(QPalette::Window),
@@ -49,7 +48,7 @@ void EditorPanel::open() {
 // The container and the viewport keep no image, so this needs no memory.
 void EditorPanel::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
-    const QSize grown = (size() - kLaidOut).expandedTo({0, 0});
+    const QSize grown = panelGrowth(size());
     Picture7->resizeOuter(kContainer.width() + grown.width(), kContainer.height() + grown.height());
     m_canvas.fitViewport(grown);
     m_palette.keepPlace(grown);

@@ -28,14 +28,14 @@
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
 #include "ui/artwork.h"
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
 
 namespace {
 
-// Every panel's place at the opening size; a larger client area gives them what it grows by.
-constexpr QRect kPanelPlace(8, 8, 777, 537);
+// The client area at the opening size.
 constexpr QSize kOpeningClient(Form1::kClientWidth, Form1::kClientHeight);
 
 // The client area: the panels sit on it, each growing with it. It is never smaller than its

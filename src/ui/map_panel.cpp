@@ -13,6 +13,7 @@
 #include "editor/texture_editor.h"
 
 #include "ui/map_scroll.h"
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -24,10 +25,8 @@ using toolkit::makeScrollBar;
 using toolkit::makeSurface;
 
 namespace {
-// The panel's size at the opening size of the window, with the map viewport, its scroll bar and
-// the information frame there. The viewport and the bar take what the panel grows by; the frame
-// keeps its place at the top right.
-constexpr QSize kLaidOut(777, 537);
+// The map viewport, its scroll bar and the information frame at the opening size. The viewport
+// and the bar take what the panel grows by; the frame keeps its place at the top right.
 constexpr QRect kViewport(48, 24, 260, 495);
 constexpr QRect kBar(312, 24, 17, 500);
 constexpr QRect kInformation(376, 32, 353, 489);
@@ -35,7 +34,7 @@ constexpr QRect kInformation(376, 32, 353, 489);
 
 MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     : QGroupBox(parent), m_map(map), m_notices(notices) {
-    toolkit::placeFrame(this, "Loaded Wad Images", 8, 8, kLaidOut.width(), kLaidOut.height());
+    placePanel(this, "Loaded Wad Images");
 
     Frame5 = makeFrame(this, "Wad File Information", kInformation.x(), kInformation.y(),
                        kInformation.width(), kInformation.height());
@@ -189,7 +188,7 @@ void MapPanel::resizeEvent(QResizeEvent* event) {
 // The one place the viewport's size follows the panel's: the viewport and its bar take what the
 // panel has grown by, and the map's scroll range follows the rows it shows.
 void MapPanel::fitViewport() {
-    const QSize grown = (size() - kLaidOut).expandedTo({0, 0});
+    const QSize grown = panelGrowth(size());
     Picture2->setOuterGeometry(kViewport.x(), kViewport.y(), kViewport.width() + grown.width(),
                                kViewport.height() + grown.height());
     VScroll1->setGeometry(kBar.adjusted(grown.width(), 0, grown.width(), grown.height()));
