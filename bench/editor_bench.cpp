@@ -263,6 +263,36 @@ void BM_UndoStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoStroke)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A resize of the window from a 760 x 554 client area (below the opening size, where it scrolls)
+// to 1920 x 1080, with the editor open at zoom 16 on a 256 x 256 texture, and the repaint it asks
+// for, against a memcpy of the new canvas viewport's pixels at 3 bytes each. x_empty: against the
+// same resize of the window with no panel showing, which Qt's own repaint of the window costs.
+void BM_ResizeEditor(benchmark::State& state) {
+    EditorWindow window(128, 16);
+    const auto clientTo = [&](QSize client) {
+        window.form.resize(window.form.size() + client - window.form.clientSize());
+        settle();
+    };
+    const QSize small(760, 554), large(1920, 1080);
+    clientTo(large);
+    if (window.form.clientSize() != large) std::abort();
+    const toolkit::PictureSurface& viewport = *window.controls.Picture3;
+    const std::size_t bytes =
+        std::size_t(viewport.innerWidth()) * std::size_t(viewport.innerHeight()) * 3;
+    double resizes = 0;
+    againstMemcpy(
+        state, bytes, [&] { clientTo(small); },
+        [&] { resizes += seconds([&] { clientTo(large); }); });
+    window.form.ResetViews();
+    double empty = 0;
+    for (std::int64_t i = 0; i < state.iterations(); ++i) {
+        clientTo(small);
+        empty += seconds([&] { clientTo(large); });
+    }
+    state.counters["x_empty"] = resizes / empty;
+}
+BENCHMARK(BM_ResizeEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Peak resident memory of the editor open at zoom 16 on the largest map, in a fresh process.
 void BM_EditorPeakMemory(benchmark::State& state) {
     const std::string command = QCoreApplication::applicationFilePath().toStdString() +

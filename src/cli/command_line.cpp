@@ -17,6 +17,7 @@
 #include "cli/console_dialogs.h"
 #include "commands/dialogs.h"
 #include "commands/messages.h"
+#include "document/texture_names.h"
 #include "document/wad_file.h"
 #include "editor/free_texels.h"
 
@@ -90,7 +91,8 @@ std::string helpText() {
         "  -y, --yes             import-map: load an image with fewer rows than the textures\n"
         "                        use (without it the command asks, answers no, and writes\n"
         "                        nothing)\n"
-        "  --json                info: one JSON object per file, an array for several\n"
+        "  --json                info: one JSON object per file, an array for several, with\n"
+        "                        the texture names kept beside the WAD (FILE.wad.names)\n"
         "  -h, --help            this help\n"
         "  -v, --version         the version\n"
         "\nMessages go to standard error, after the name of the file they are about. Exit\n"
@@ -118,6 +120,26 @@ bool hasExtension(const QString& path, std::initializer_list<const char*> extens
     return std::any_of(extensions.begin(), extensions.end(), [&](const char* extension) {
         return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
     });
+}
+
+// The names kept beside the WAD at `file`, lowest number first, as {"texture", "group", "name"}
+// objects; what could not be read is said as the window says it.
+QJsonArray namesOf(const std::string& file, std::int32_t numTextures, Dialogs& dialogs) {
+    const std::string path = namesPath(file);
+    NamesText text;
+    const FileResult read =
+        orOutOfMemory(path, [&] { return readNamesFile(path, numTextures, text); });
+    const std::string note = namesMessage(read, text.kept.size());
+    if (!note.empty()) dialogs.showMessage(note);
+    std::sort(text.names.begin(), text.names.end(),
+              [](const NamedTexture& a, const NamedTexture& b) { return a.index < b.index; });
+    QJsonArray names;
+    for (const NamedTexture& entry : text.names) {
+        names.append(QJsonObject{{"texture", entry.index},
+                                 {"group", QString::fromStdString(entry.name.Group)},
+                                 {"name", QString::fromStdString(entry.name.Name)}});
+    }
+    return names;
 }
 
 int info(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream& err) {
@@ -152,6 +174,7 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
                                 "pages",   "tail bytes", "free texels"};
         if (json) {
             for (const auto& [key, value] : facts) object.insert(key, qint64(value));
+            object.insert("names", namesOf(file, outline.NumTextures, dialogs));
             objects.append(object);
             continue;
         }

@@ -28,6 +28,11 @@ std::string surfaceFailureMessage(const char* headline, const SurfaceException& 
 // The command's message, then kOutOfMemory.
 std::string memoryFailureMessage(const char* headline);
 
+// Said once after a WAD loaded, when its names file could not be read, or some of its lines were
+// set aside (`keptLines`, kept for the next save); empty when every name loaded.
+inline constexpr const char* kNamesNotLoaded = "The texture names were not loaded";
+std::string namesMessage(const FileResult& namesRead, std::size_t keptLines);
+
 // Runs `operation`, a file operation returning a FileResult; an allocation failure (std::bad_alloc)
 // comes back as a failure of `path` with kOutOfMemory as its reason.
 template <typename Operation>

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "commands/messages.h"
+#include "document/texture_names.h"
 #include "document/wad_file.h"
 
 namespace vellumor {
@@ -22,11 +23,31 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
 
 FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
     WadDocument loaded;
-    FileResult result =
-        orOutOfMemory(path, [&] { return readWadFile(path, loaded, WadReadScope::Whole); });
+    std::string namesNote;
+    FileResult result = readWadWithNames(path, loaded, namesNote);
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
-    return withMapImage(dialogs, kNotLoaded, path, result,
-                        [&] { map.replaceDocument(std::move(loaded), path); });
+    result = withMapImage(dialogs, kNotLoaded, path, result,
+                          [&] { map.replaceDocument(std::move(loaded), path); });
+    if (result.isDone() && !namesNote.empty()) dialogs.showMessage(namesNote);
+    return result;
+}
+
+FileResult readWadWithNames(const std::string& path, WadDocument& document,
+                            std::string& namesNote) {
+    WadDocument read;
+    const FileResult wad =
+        orOutOfMemory(path, [&] { return readWadFile(path, read, WadReadScope::Whole); });
+    if (!wad.isDone()) return wad;
+    const std::string names = namesPath(path);
+    NamesText text;
+    const FileResult namesRead = orOutOfMemory(names, [&] {
+        const FileResult file = readNamesFile(names, read.NumTextures, text);
+        if (file.isDone()) applyNames(std::move(text), read);
+        return file;
+    });
+    namesNote = namesMessage(namesRead, read.KeptNameLines.size());
+    document = std::move(read);
+    return wad;
 }
 
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
@@ -45,7 +66,7 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     const std::string path = ChooseFile(dialogs, request);
     const FileResult result =
         path.empty() ? FileResult::nothingChosen()
-                     : orOutOfMemory(path, [&] { return writeWadFile(path, map.document()); });
+                     : orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document()); });
     if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
     return result;
 }

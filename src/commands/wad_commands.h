@@ -12,12 +12,18 @@ namespace vellumor {
 // The file-dialog request shared by every command that opens a WAD.
 FileRequest wadOpenRequest();
 
-// Load Wad File: asks for a WAD, reads it whole and makes it the document with its map image.
-// Nothing chosen, a damaged file or a map image that cannot be made is reported and leaves the
-// document as it was.
+// Load Wad File: asks for a WAD, reads it whole with the texture names kept beside it
+// (NAME.wad.names) and makes it the document with its map image. Nothing chosen, a damaged file or
+// a map image that cannot be made is reported and leaves the document as it was; a names file
+// that cannot be read, or lines of it set aside, are said once the document is loaded.
 FileResult LoadWad(MapModel& map, Dialogs& dialogs);
 // The same for the WAD at `path`, given rather than chosen (a path argument, a dropped file).
 FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
+
+// Reads the WAD at `path` whole and the names file beside it into `document`, which changes only
+// when the WAD was read. `namesNote`: what to tell the user about the names file once the
+// document is in place, empty when every line of it loaded (or there is none).
+FileResult readWadWithNames(const std::string& path, WadDocument& document, std::string& namesNote);
 
 // Asks for a WAD and makes everything up to the end of its map the document's; WadTail and
 // TextureNames stay. Shows nothing: the chosen path is in the result. Nothing chosen or a damaged
@@ -25,9 +31,9 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 // changed, when the map image cannot be made.
 FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
 
-// Save Wad File: asks for a file name and writes the document there; a failure is reported and
-// leaves any old file as it was. The dialog starts at the document's file; once written, the
-// document is unmodified and belongs to the new file.
+// Save Wad File: asks for a file name and writes the document there, with its names file beside it
+// when it has names; a failure is reported and leaves any old file as it was. The dialog starts at
+// the document's file; once written, the document is unmodified and belongs to the new file.
 FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
 // `request` starting in the folder of the document's file, when it has one and the request names

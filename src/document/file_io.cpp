@@ -136,46 +136,91 @@ bool writeParts(QSaveFile& file, std::span<const ByteBlock> parts) {
     return flushGathered();
 }
 
-}  // namespace
+// A file's new content, written and flushed beside its target, and the folder it goes into.
+struct Prepared {
+    std::unique_ptr<QSaveFile> file;  // the temporary file goes with it unless committed
+    std::string folder;
+};
 
-FileResult writeFileAtomically(const std::string& path, std::span<const ByteBlock> parts) {
-    if (path.empty()) return FileResult::failed(path, "No file name was given");
+// One file's new content written whole to a temporary file beside it and flushed to disk, ready
+// to be put in the target's place. No file when it failed (`failure` says why).
+Prepared prepareFile(const FileParts& file, FileResult& failure) {
+    const std::string& path = file.path;
+    if (path.empty()) {
+        failure = FileResult::failed(path, "No file name was given");
+        return {};
+    }
     const QString name = QString::fromStdString(path);
     const std::optional<QFileInfo> target = linkedFile(name);
-    if (!target) return FileResult::failed(path, "the symbolic links form a loop");
-    if (target->isDir()) return FileResult::failed(path, "It is a folder, not a file");
+    if (!target) {
+        failure = FileResult::failed(path, "the symbolic links form a loop");
+        return {};
+    }
+    if (target->isDir()) {
+        failure = FileResult::failed(path, "It is a folder, not a file");
+        return {};
+    }
     // Writing in place would leave a half-written file behind a crash or a full disk, with no
     // second copy to go back to: a folder that allows no temporary file refuses the save. It
     // blocks every save there, so it is named before the file's own mark.
     const QFileInfo folder(target->absolutePath());
     if (folder.isDir() && !folder.isWritable()) {
-        return FileResult::failed(path, "the folder does not allow a safe replace");
+        failure = FileResult::failed(path, "the folder does not allow a safe replace");
+        return {};
     }
     const bool exists = target->exists();
-    if (exists && isReadOnly(*target)) return FileResult::failed(path, "the file is read-only");
-
-    QSaveFile file(name);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return FileResult::failed(path, reasonOf(file, "No temporary file could be made"));
+    if (exists && isReadOnly(*target)) {
+        failure = FileResult::failed(path, "the file is read-only");
+        return {};
     }
-    if (exists) platform::keepOwnerAndMode(file.handle(), nativePath(target->absoluteFilePath()));
+
+    auto saved = std::make_unique<QSaveFile>(name);
+    saved->setDirectWriteFallback(false);
+    if (!saved->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        failure = FileResult::failed(path, reasonOf(*saved, "No temporary file could be made"));
+        return {};
+    }
+    if (exists) platform::keepOwnerAndMode(saved->handle(), nativePath(target->absoluteFilePath()));
 
     std::string reason;
-    if (!writeParts(file, parts)) {
-        reason = reasonOf(file, "The file could not be written");
+    if (!writeParts(*saved, file.parts)) {
+        reason = reasonOf(*saved, "The file could not be written");
     } else {
-        reason = platform::flushToDisk(file.handle());
+        reason = platform::flushToDisk(saved->handle());
     }
     if (!reason.empty()) {
-        file.cancelWriting();  // the temporary file goes with `file`
-        return FileResult::failed(path, reason);
+        saved->cancelWriting();  // the temporary file goes with `saved`
+        failure = FileResult::failed(path, reason);
+        return {};
     }
-    if (!file.commit()) {
-        return FileResult::failed(path, reasonOf(file, "The file was not replaced"));
+    return {std::move(saved), nativePath(folder.absoluteFilePath())};
+}
+
+}  // namespace
+
+FileResult writeFileAtomically(const std::string& path, std::span<const ByteBlock> parts) {
+    const FileParts file[] = {{path, parts}};
+    return writeFilesAtomically(file);
+}
+
+FileResult writeFilesAtomically(std::span<const FileParts> files) {
+    if (files.empty()) return FileResult::failed({}, "No file name was given");
+    // Every file is written and flushed before any replaces its target: a full disk or a refused
+    // file leaves every target as it was.
+    std::vector<Prepared> prepared;
+    for (const FileParts& file : files) {
+        FileResult failure;
+        prepared.push_back(prepareFile(file, failure));
+        if (!prepared.back().file) return failure;
     }
-    platform::flushFolder(nativePath(folder.absoluteFilePath()));
-    return FileResult::done(path);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QSaveFile& file = *prepared[i].file;
+        if (!file.commit()) {
+            return FileResult::failed(files[i].path, reasonOf(file, "The file was not replaced"));
+        }
+        platform::flushFolder(prepared[i].folder);
+    }
+    return FileResult::done(files.front().path);
 }
 
 }  // namespace vellumor

@@ -63,4 +63,15 @@ using ByteBlock = std::span<const std::uint8_t>;
 // the file the link names is replaced and the link stays a link.
 FileResult writeFileAtomically(const std::string& path, std::span<const ByteBlock> parts);
 
+// One file's whole new content.
+struct FileParts {
+    std::string path;
+    std::span<const ByteBlock> parts;
+};
+
+// Several files saved as writeFileAtomically saves one: every file is written and flushed beside
+// its target first, and only then does each replace its target, in order, so a refused file or a
+// full disk leaves them all as they were. The result names the file that failed, else the first.
+FileResult writeFilesAtomically(std::span<const FileParts> files);
+
 }  // namespace vellumor

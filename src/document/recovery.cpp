@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "document/file_io.h"
+#include "document/texture_names.h"
 #include "document/wad_file.h"
 
 namespace vellumor {
@@ -36,6 +37,8 @@ WadDocument saveSnapshot(const WadDocument& document) {
     snapshot.MapBytes = document.MapBytes;
     snapshot.TextureMap = document.TextureMap;
     snapshot.WadTail = document.WadTail;
+    snapshot.TextureNames = document.TextureNames;
+    snapshot.KeptNameLines = document.KeptNameLines;
     return snapshot;
 }
 
@@ -48,7 +51,7 @@ FileResult RecoveryStore::write(const std::string& original, const WadDocument& 
     if (!QDir().mkpath(QString::fromStdString(m_folder)))
         return FileResult::failed(m_folder, "the folder cannot be made");
     const std::string copy = copyPath(original);
-    FileResult written = writeWadFile(copy, snapshot);
+    FileResult written = writeWadWithNames(copy, snapshot);
     if (!written.isDone()) return written;
     const std::string note =
         "original=" + original +
@@ -59,9 +62,14 @@ FileResult RecoveryStore::write(const std::string& original, const WadDocument& 
 }
 
 void RecoveryStore::remove(const std::string& original) const {
-    const QString copy = QString::fromStdString(copyPath(original));
+    removeCopy(copyPath(original));
+}
+
+void RecoveryStore::removeCopy(const std::string& copyPath) {
+    const QString copy = QString::fromStdString(copyPath);
     QFile::remove(copy);
     QFile::remove(copy + kNoteSuffix);
+    QFile::remove(QString::fromStdString(namesPath(copyPath)));
 }
 
 std::vector<RecoveryStore::Copy> RecoveryStore::offered() const {

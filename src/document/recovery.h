@@ -9,13 +9,14 @@
 
 namespace vellumor {
 
-// What a save would write, taken from the document at one moment (the typed names are in no
-// file), so that it can be written while the document goes on changing.
+// What a save would write, taken from the document at one moment, so that it can be written while
+// the document goes on changing.
 WadDocument saveSnapshot(const WadDocument& document);
 
 // Recovery copies of documents with unsaved changes, in one folder: for each document a WAD of
-// exactly the bytes a save would write, and a note beside it naming the file it belongs to, when
-// it was written and by which version of the program. Both are written through the safe save.
+// exactly the bytes a save would write (with its names file beside it, as a save writes one), and a
+// note beside it naming the file it belongs to, when it was written and by which version of the
+// program. All are written through the safe save.
 class RecoveryStore {
 public:
     struct Copy {
@@ -35,6 +36,8 @@ public:
                      const std::string& version) const;
     // Removes the copy of the document from `original` and its note, when there are any.
     void remove(const std::string& original) const;
+    // Removes the copy at `copyPath` with its note and names file.
+    static void removeCopy(const std::string& copyPath);
     // The copies worth offering: newer than the file they belong to, or belonging to none or to a
     // file that is gone. `original` given: only its copy.
     std::vector<Copy> offered() const;

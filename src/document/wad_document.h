@@ -78,7 +78,8 @@ private:
     int m_rows = 0;
 };
 
-// The front of a level file decoded into memory, plus everything after the map as opaque bytes.
+// The front of a level file decoded into memory, plus everything after the map as opaque bytes,
+// and the names of its textures.
 struct WadDocument {
     std::int32_t WadVersion = 0;
     std::int32_t NumTextures = 0;
@@ -86,7 +87,10 @@ struct WadDocument {
     std::int32_t MapBytes = 0;
     vellumor::TextureMap TextureMap;
     std::vector<std::uint8_t> WadTail;
-    std::vector<TextureName> TextureNames;  // typed in the editor, never stored in a file
+    // Typed in the editor, kept beside the WAD in its names file (texture_names.h).
+    std::vector<TextureName> TextureNames;
+    // Lines of the names file that fit no texture, written back as they were.
+    std::vector<std::string> KeptNameLines;
 
     bool operator==(const WadDocument&) const = default;
 };

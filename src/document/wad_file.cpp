@@ -121,6 +121,7 @@ std::string readWad(ByteSource& source, WadDocument& document, WadReadScope scop
     if (scope == WadReadScope::Whole) {
         document.WadTail = std::move(tail);
         document.TextureNames.assign(std::size_t(front.NumTextures), TextureName{});
+        document.KeptNameLines.clear();
     }
     return {};
 }
@@ -150,20 +151,23 @@ FileResult readWadFile(const std::string& path, WadDocument& document, WadReadSc
     return FileResult::done(path);
 }
 
-FileResult writeWadFile(const std::string& path, const WadDocument& document) {
-    std::uint8_t header[8];
+WadBlocks::WadBlocks(const WadDocument& document) {
     std::memcpy(header, &document.WadVersion, 4);
     std::memcpy(header + 4, &document.NumTextures, 4);
     const auto* table = reinterpret_cast<const std::uint8_t*>(document.Textures.data());
     const auto* mapBytes = reinterpret_cast<const std::uint8_t*>(&document.MapBytes);
-    const ByteBlock parts[] = {
+    parts = {{
         {header, sizeof header},
         {table, document.Textures.size() * sizeof(TextureRecord)},
         {mapBytes, sizeof document.MapBytes},
         document.TextureMap.bytes(),
         {document.WadTail.data(), document.WadTail.size()},
-    };
-    return writeFileAtomically(path, parts);
+    }};
+}
+
+FileResult writeWadFile(const std::string& path, const WadDocument& document) {
+    const WadBlocks blocks(document);
+    return writeFileAtomically(path, blocks.parts);
 }
 
 }  // namespace vellumor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ constexpr std::int64_t wadMapOffset(std::int64_t numTextures) {
 }
 
 enum class WadReadScope {
-    Whole,      // every field; texture names emptied
+    Whole,      // every field; texture names emptied (the names file is read apart)
     ImageOnly,  // everything up to the end of the map; tail and names kept
 };
 
@@ -42,6 +43,16 @@ FileResult readWadFile(const std::string& path, WadDocument& document, WadReadSc
 // success.
 std::string readWadOutline(ByteSource& source, WadOutline& outline);
 FileResult readWadOutlineFile(const std::string& path, WadOutline& outline);
+
+// The bytes of a WAD file for a document, in file order, as blocks of the document's own memory.
+struct WadBlocks {
+    explicit WadBlocks(const WadDocument& document);
+    WadBlocks(const WadBlocks&) = delete;
+    WadBlocks& operator=(const WadBlocks&) = delete;
+
+    std::uint8_t header[8];
+    std::array<ByteBlock, 5> parts;
+};
 
 // Writes the whole document to `path` through a temporary file and a rename.
 FileResult writeWadFile(const std::string& path, const WadDocument& document);

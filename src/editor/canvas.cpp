@@ -10,13 +10,19 @@ CanvasGeometry canvasGeometry(const TextureRect& rect, int zoom, const Viewport&
     g.canvasWidth = rect.TexWidth * zoom + 1;
     g.verticalMax = std::int16_t(g.canvasHeight - viewport.outerHeight + 4);
     g.horizontalMax = std::int16_t(g.canvasWidth - viewport.outerWidth + 4);
-    g.top =
-        viewport.innerHeight > g.canvasHeight ? (viewport.outerHeight - g.canvasHeight) / 2.0 : 0.0;
-    g.left =
-        viewport.outerWidth > g.canvasWidth ? (viewport.outerWidth - g.canvasWidth) / 2.0 : 0.0;
+    g.top = centredDown(g, viewport) ? (viewport.outerHeight - g.canvasHeight) / 2.0 : 0.0;
+    g.left = centredAcross(g, viewport) ? (viewport.outerWidth - g.canvasWidth) / 2.0 : 0.0;
     g.previewOuterWidth = rect.TexWidth + 2;
     g.previewOuterHeight = rect.TexHeight + 2;
     return g;
+}
+
+bool centredAcross(const CanvasGeometry& geometry, const Viewport& viewport) {
+    return viewport.outerWidth > geometry.canvasWidth;
+}
+
+bool centredDown(const CanvasGeometry& geometry, const Viewport& viewport) {
+    return viewport.innerHeight > geometry.canvasHeight;
 }
 
 int texelAt(int position, int zoom) {

@@ -13,12 +13,16 @@ constexpr std::int16_t kMinZoom = 2;
 constexpr std::int16_t kMaxZoom = 16;
 constexpr std::int16_t kOpeningZoom = 4;
 
-// The fixed viewport the canvas sits in: outer size and sunken border.
+// The viewport the canvas sits in, at its real size: outer size, and inner height within its
+// sunken border.
 struct Viewport {
-    int outerWidth = 545;
-    int outerHeight = 385;
-    int innerHeight = 381;
+    int outerWidth = 0;
+    int outerHeight = 0;
+    int innerHeight = 0;
 };
+
+// The viewport at the window's opening size; a larger window gives it what the window grows by.
+inline constexpr Viewport kOpeningViewport{545, 385, 381};
 
 // Where ShowTexture puts things for one texture and zoom.
 struct CanvasGeometry {
@@ -34,7 +38,11 @@ struct CanvasGeometry {
 
 // The vertical test compares the canvas with the viewport's inner height, the horizontal one
 // with its outer width; both centre on outer sizes.
-CanvasGeometry canvasGeometry(const TextureRect& rect, int zoom, const Viewport& viewport = {});
+CanvasGeometry canvasGeometry(const TextureRect& rect, int zoom, const Viewport& viewport);
+// Whether the canvas is centred across (narrower than the viewport) and down (lower than its
+// inner area), rather than at the bar's place.
+bool centredAcross(const CanvasGeometry& geometry, const Viewport& viewport);
+bool centredDown(const CanvasGeometry& geometry, const Viewport& viewport);
 
 // floor(position / zoom), for any sign: the texel column or row under a canvas position.
 int texelAt(int position, int zoom);

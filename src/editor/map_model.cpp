@@ -11,6 +11,19 @@
 
 namespace vellumor {
 
+namespace {
+
+// The textures that have a group or a name, with them.
+std::unordered_map<int, TextureName> namedTextures(const std::vector<TextureName>& names) {
+    std::unordered_map<int, TextureName> named;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].Group.empty() || !names[i].Name.empty()) named.emplace(int(i), names[i]);
+    }
+    return named;
+}
+
+}  // namespace
+
 MapModel::MapModel(Gdi& gdi, std::string templatePath)
     : MapModel(gdi, std::vector<std::string>{std::move(templatePath)}) {}
 
@@ -30,8 +43,11 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
 }
 
 void MapModel::replaceDocument(WadDocument document, std::string path) {
+    std::unordered_map<int, TextureName> names = namedTextures(document.TextureNames);
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
+    m_savedNames = std::move(names);
+    m_changedNames = 0;
     m_path = std::move(path);
     m_stroke.reset();
     m_lastFill.reset();
@@ -311,7 +327,10 @@ void MapModel::markModified() {
 }
 
 void MapModel::documentSaved(std::string path) {
+    std::unordered_map<int, TextureName> names = namedTextures(m_document.TextureNames);
     closeStrokeStep();
+    m_savedNames = std::move(names);
+    m_changedNames = 0;
     m_path = std::move(path);
     m_history.markClean();
     notifyHistory();
@@ -402,15 +421,30 @@ bool MapModel::appendRows(int rows, RgbTriple colour) {
 }
 
 void MapModel::setTextureGroup(int index, const std::string& group) {
-    if (index >= 0 && std::size_t(index) < m_document.TextureNames.size()) {
-        m_document.TextureNames[std::size_t(index)].Group = group;
-    }
+    setNamePart(index, &TextureName::Group, group);
 }
 
 void MapModel::setTextureName(int index, const std::string& name) {
-    if (index >= 0 && std::size_t(index) < m_document.TextureNames.size()) {
-        m_document.TextureNames[std::size_t(index)].Name = name;
-    }
+    setNamePart(index, &TextureName::Name, name);
+}
+
+void MapModel::setNamePart(int index, std::string TextureName::*part, const std::string& text) {
+    std::vector<TextureName>& names = m_document.TextureNames;
+    if (index < 0 || std::size_t(index) >= names.size()) return;
+    TextureName& stored = names[std::size_t(index)];
+    if (stored.*part == text) return;
+    const bool before = nameChanged(index);
+    stored.*part = text;
+    const bool after = nameChanged(index);
+    m_changedNames = m_changedNames + (after ? 1 : 0) - (before ? 1 : 0);
+    notifyHistory();
+}
+
+bool MapModel::nameChanged(int index) const {
+    const TextureName& name = m_document.TextureNames[std::size_t(index)];
+    const auto saved = m_savedNames.find(index);
+    return saved == m_savedNames.end() ? !(name.Group.empty() && name.Name.empty())
+                                       : !(name == saved->second);
 }
 
 void MapModel::addListener(Listener* listener) {

@@ -36,7 +36,8 @@ public:
         virtual void mapReplaced() {}
         virtual void mapPixelsChanged(const PixelRect& area) { (void)area; }
         virtual void recordChanged(int index) { (void)index; }
-        // What can be undone or redone may have changed.
+        // What can be undone or redone, or whether the document is modified, may have changed
+        // (a texture name too).
         virtual void historyChanged() {}
     };
 
@@ -90,7 +91,8 @@ public:
     // Appends `rows` rows of `colour` to the map, MapBytes with them: one step. Returns false, with
     // nothing changed, when MapBytes could not count the bytes.
     bool appendRows(int rows, RgbTriple colour);
-    // Texture names live in memory only; an index past the names is ignored.
+    // A texture's group and name, which the names file beside the WAD keeps; an index past the
+    // names is ignored. A change is no step of the history: typing is undone in its field.
     void setTextureGroup(int index, const std::string& group);
     void setTextureName(int index, const std::string& name);
 
@@ -114,8 +116,8 @@ public:
     bool hasDocument() const { return surfacePixels() != nullptr; }
     const std::string& documentPath() const { return m_path; }
     // Whether what a save would write differs from what was last loaded or saved: a stroke from
-    // its first texel, or any step away from the clean point. Texture names are in no file.
-    bool modified() const { return stepPending() || !m_history.isClean(); }
+    // its first texel, any step away from the clean point, or a texture name that differs.
+    bool modified() const { return stepPending() || !m_history.isClean() || m_changedNames > 0; }
     // The document was written whole to `path`: it is unmodified from here on.
     void documentSaved(std::string path);
     // The document holds changes that are in no file (a recovered copy).
@@ -149,6 +151,9 @@ private:
     void fillPart(const PixelRect& area, RgbTriple colour);
     bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
     void keep(Step& step, void (History::*where)(Step));
+    void setNamePart(int index, std::string TextureName::*part, const std::string& text);
+    // Whether texture `index`'s names differ from those last loaded or saved.
+    bool nameChanged(int index) const;
     Applied apply(Step& step);
     void swapPixels(Step& step);
     void swapRecord(Step& step);
@@ -163,6 +168,10 @@ private:
     // The last fill and its colour, while nothing else has written to the map since.
     std::optional<PixelRect> m_lastFill;
     RgbTriple m_lastColour;
+    // The names last loaded or saved (only textures that have one), and how many textures' names
+    // differ from them now.
+    std::unordered_map<int, TextureName> m_savedNames;
+    std::size_t m_changedNames = 0;
     mutable TextureIndex m_index;
     mutable bool m_indexStale = true;
     std::vector<Listener*> m_listeners;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSettings>
 
 namespace vellumor {
 
@@ -21,9 +22,14 @@ Application::Application() : m_window(std::make_unique<Form1>(m_state, m_dialogs
                      [this](QSessionManager& manager) { m_window->commitSession(manager); });
 }
 
-Application::~Application() = default;
+// The window's size is kept for the next run.
+Application::~Application() {
+    QSettings settings("Vellumor", "Vellumor");
+    m_window->saveSize(settings);
+}
 
 void Application::start(const StartRequest& request) {
+    m_window->restoreSize(QSettings("Vellumor", "Vellumor"));
     m_window->Form_Load();
     m_window->show();
     if (!request.wad) {

@@ -30,7 +30,8 @@ class Application {
 public:
     Application();
     ~Application();
-    // Form_Load, then the window shows; a WAD asked for loads once the window is up.
+    // The window at the size it had last time, Form_Load, then the window shows; a WAD asked for
+    // loads once the window is up. The window's size is saved when the application ends.
     void start(const StartRequest& request = {});
 
     ProgramState& state() { return m_state; }

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include <QFile>
 #include <QStandardPaths>
 
 #ifndef VELLUMOR_VERSION
@@ -46,8 +45,7 @@ void Autosave::discard() {
     if (m_copyOf) m_store.remove(*m_copyOf);
     m_copyOf.reset();
     if (!m_adopted.empty()) {
-        QFile::remove(QString::fromStdString(m_adopted));
-        QFile::remove(QString::fromStdString(m_adopted + ".note"));
+        RecoveryStore::removeCopy(m_adopted);
         m_adopted.clear();
     }
 }

@@ -23,6 +23,12 @@ constexpr Color kWhite = rgb(255, 255, 255);
 // The brush square's colour: value 1, near black, so it is never taken for the background.
 constexpr Color kBrushSquare = 1;
 
+// The canvas viewport and its two scroll bars at the opening size; they take what the editor
+// grows by, the bars staying along the viewport's right and bottom edges.
+constexpr QRect kViewport(192, 24, 545, 385);
+constexpr QRect kAcrossBar(192, 408, 545, 17);
+constexpr QRect kDownBar(736, 24, 17, 385);
+
 // The widest canvas row a texture gives: 256 texels at zoom 16, and the slack the widening
 // writes past its end.
 constexpr std::size_t kWidestRow = std::size_t(256) * kMaxZoom * 3;
@@ -67,15 +73,17 @@ void CanvasView::build(QWidget* container) {
     HScroll2 = makeScrollBar(container, Qt::Horizontal, "Brush size", 72, 392, 49, 17,
                              kMinBrushSize, kMaxBrushSize, 1);
     HScroll2->setValue(std::int16_t(m_editor.BrushSize()));
-    Picture3 = makeSurface(container, "Canvas viewport", 192, 24, 545, 385, BorderStyle::Sunken,
-                           systemColor(QPalette::Window));
+    Picture3 = makeSurface(container, "Canvas viewport", kViewport.x(), kViewport.y(),
+                           kViewport.width(), kViewport.height(), BorderStyle::Sunken,
+                           systemColor(QPalette::Window), PictureSurface::Image::None);
     Picture5 =
         makeSurface(Picture3->client(), "Zoomed canvas", 0, 0, 320, 320, BorderStyle::None, kWhite);
     Picture5->setCursor(pencilCursor());
-    HScroll1 = makeScrollBar(container, Qt::Horizontal, "Canvas horizontal scroll bar", 192, 408,
-                             545, 17, 0, 32767, 64);
-    VScroll2 = makeScrollBar(container, Qt::Vertical, "Canvas vertical scroll bar", 736, 24, 17,
-                             385, 0, 32767, 64);
+    HScroll1 =
+        makeScrollBar(container, Qt::Horizontal, "Canvas horizontal scroll bar", kAcrossBar.x(),
+                      kAcrossBar.y(), kAcrossBar.width(), kAcrossBar.height(), 0, 32767, 64);
+    VScroll2 = makeScrollBar(container, Qt::Vertical, "Canvas vertical scroll bar", kDownBar.x(),
+                             kDownBar.y(), kDownBar.width(), kDownBar.height(), 0, 32767, 64);
     // Where no other control lies: above the preview, below the record fields, and right of the
     // brush size bar.
     m_zoomLabel = makeLabel(container, "", 72, 194, 100, 13);
@@ -180,11 +188,34 @@ void CanvasView::placeCanvas(double left, double top) {
     m_placing = placing;
 }
 
+Viewport CanvasView::viewport() const {
+    return {Picture3->outerWidth(), Picture3->outerHeight(), Picture3->innerHeight()};
+}
+
+void CanvasView::fitViewport(QSize grown) {
+    const int across = grown.width(), down = grown.height();
+    Picture3->resizeOuter(kViewport.width() + across, kViewport.height() + down);
+    HScroll1->setGeometry(kAcrossBar.adjusted(0, down, across, down));
+    VScroll2->setGeometry(kDownBar.adjusted(across, 0, across, down));
+    if (!m_shown) return;  // shown for the viewport's size when it next shows
+    // The canvas and its pixels stay as they are: the bars' ranges follow the viewport, the
+    // canvas is centred where it is smaller, and elsewhere keeps its place within the new range.
+    const Viewport now = viewport();
+    const CanvasGeometry geometry = canvasGeometry(m_shownRect, m_shownZoom, now);
+    {
+        const bool placing = std::exchange(m_placing, true);
+        VScroll2->setMax(geometry.verticalMax);
+        HScroll1->setMax(geometry.horizontalMax);
+        m_placing = placing;
+    }
+    placeCanvas(centredAcross(geometry, now) ? geometry.left : -HScroll1->Value(),
+                centredDown(geometry, now) ? geometry.top : -VScroll2->Value());
+}
+
 void CanvasView::ShowTexture(std::int16_t zoom) {
     m_shown = false;
     const TextureRect rect = m_editor.TextureRect();
-    const Viewport viewport{Picture3->outerWidth(), Picture3->outerHeight(),
-                            Picture3->innerHeight()};
+    const Viewport viewport = this->viewport();
     // The canvas is sized first: where there is no memory for it at this zoom, the texture
     // shows at the largest zoom below that fits, and the user is told.
     const std::int16_t asked = zoom;

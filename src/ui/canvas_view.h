@@ -32,6 +32,9 @@ public:
     void SelectTexture(std::int16_t index, std::int16_t zoom);
     // The brush-size square alone, without its white background, as the editor opens.
     void drawBrushSquare();
+    // The viewport and its bars take what the editor has `grown` by past its opening size; the
+    // canvas shown is placed for the viewport's new size without being drawn again.
+    void fitViewport(QSize grown);
 
 private:
     void build(QWidget* container);
@@ -59,6 +62,8 @@ private:
     // texel where the canvas is larger than the viewport.
     void stepZoom(int step, std::optional<QPointF> anchor);
     void showZoomAndBrush();
+    // The canvas viewport at its real size.
+    Viewport viewport() const;
     Handle previewDc();  // Picture6's device context
     Handle canvasDc();   // Picture5's device context
 

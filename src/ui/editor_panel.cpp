@@ -1,17 +1,22 @@
 #include "ui/editor_panel.h"
 
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
 
 namespace {
 
+// The container's place at the opening size: it takes what the panel grows by.
+constexpr QRect kContainer(8, 16, 761, 513);
+
 // The editor's borderless container, made before the views that place their controls on it.
 toolkit::PictureSurface* makeContainer(QGroupBox* panel) {
-    toolkit::placeFrame(panel, "Texture Editor", 8, 8, 777, 537);
-    auto* container =
-        toolkit::makeSurface(panel, "Texture editor", 8, 16, 761, 513, toolkit::BorderStyle::None,
-                             toolkit::systemColor(QPalette::Window));
+    placePanel(panel, "Texture Editor");
+    auto* container = toolkit::makeSurface(
+        panel, "Texture editor", kContainer.x(), kContainer.y(), kContainer.width(),
+        kContainer.height(), toolkit::BorderStyle::None, toolkit::systemColor(QPalette::Window),
+        toolkit::PictureSurface::Image::None);
     container->setObjectName("Picture7");
     return container;
 }
@@ -36,6 +41,17 @@ void EditorPanel::open() {
     m_canvas.drawBrushSquare();
     m_canvas.SelectTexture(0, m_editor.Zoom());
     m_palette.FillPalette();
+}
+
+// The canvas viewport and its bars take what the panel grows by past its opening size; the record
+// form stays at the top left and the palette at the bottom left.
+// The container and the viewport keep no image, so this needs no memory.
+void EditorPanel::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    const QSize grown = panelGrowth(size());
+    Picture7->resizeOuter(kContainer.width() + grown.width(), kContainer.height() + grown.height());
+    m_canvas.fitViewport(grown);
+    m_palette.keepPlace(grown);
 }
 
 void EditorPanel::openTexture(std::int16_t texture) {

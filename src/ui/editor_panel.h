@@ -37,6 +37,9 @@ public:
         m_record.onSharingChanged = std::move(heard);
     }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TextureEditor& m_editor;
     EditorContext m_context;

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +17,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
+#include <QSettings>
 
 #include "base/rounding.h"
 #include "commands/bitmap_commands.h"
@@ -26,21 +27,49 @@
 #include "commands/raw_commands.h"
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
-#include "document/wad_file.h"
 #include "ui/artwork.h"
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
 
 namespace {
 
-// The client area: the panels sit on it at fixed places; its size hint gives the window its
-// opening size below the menu bar.
+// The client area at the opening size.
+constexpr QSize kOpeningClient(Form1::kClientWidth, Form1::kClientHeight);
+
+// The client area: the panels sit on it, each growing with it. It is never smaller than its
+// opening size: in a smaller window it scrolls (ClientScroll).
 class ClientArea final : public QWidget {
 public:
-    using QWidget::QWidget;
-    QSize sizeHint() const override { return {Form1::kClientWidth, Form1::kClientHeight}; }
+    explicit ClientArea(std::function<void()> resized) : m_resized(std::move(resized)) {
+        setMinimumSize(kOpeningClient);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_resized();
+    }
+
+private:
+    std::function<void()> m_resized;
 };
+
+// What holds the client area below the menu bar: without a frame of its own, and sized for the
+// client area's opening size, which gives the window its opening size.
+class ClientScroll final : public QScrollArea {
+public:
+    explicit ClientScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the controls
+        setWidgetResizable(true);
+    }
+    QSize sizeHint() const override { return kOpeningClient; }
+};
+
+// The QSettings key of the client area's size.
+const char* const kClientSizeKey = "window/clientSize";
 
 // What the question before discarding a modified document names.
 const char* const kExiting = "exiting";
@@ -77,8 +106,11 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     setFont(toolkit::classicFont("MS Sans Serif", 8.25, false));
 
     buildMenus();
-    auto* client = new ClientArea(this);
-    setCentralWidget(client);
+    auto* scroll = new ClientScroll(this);
+    auto* client = new ClientArea([this] { layOutPanels(); });
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+    m_client = client;
     Frame3 = new MapPanel(client, m_state.map, m_notices);
     Frame4 = new EditorPanel(client, m_state.editor, m_state.map, m_notices);
     Frame1 = new ExportPanel(client);
@@ -86,7 +118,7 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     m_startHint = new QLabel(kStartHint, client);
     m_startHint->setObjectName("StartHint");
     m_startHint->setAlignment(Qt::AlignCenter);
-    m_startHint->setGeometry(0, kClientHeight / 2 - 10, kClientWidth, 20);
+    layOutPanels();
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
@@ -192,6 +224,38 @@ void Form1::connectHandlers() {
     onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+// The panels fill the client area less the margins they have at the opening size, and the start
+// hint stays across its middle.
+void Form1::layOutPanels() {
+    const QSize grown = (m_client->size() - kOpeningClient).expandedTo({0, 0});
+    for (QGroupBox* panel : panels())
+        panel->setGeometry(kPanelPlace.adjusted(0, 0, grown.width(), grown.height()));
+    const QSize client = kOpeningClient + grown;
+    m_startHint->setGeometry(0, client.height() / 2 - 10, client.width(), 20);
+}
+
+QSize Form1::clientSize() const {
+    return centralWidget()->size();
+}
+
+// The window's size hint holds the opening client area below the menu bar; a size saved on a
+// larger screen is kept within this one.
+void Form1::restoreSize(const QSettings& settings) {
+    const QSize client = settings.value(kClientSizeKey).toSize();
+    if (!client.isValid() || client.isEmpty()) return;
+    QSize outer = sizeHint() + (client - kOpeningClient);
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        outer = outer.boundedTo(screen->availableGeometry().size());
+    resize(outer);
+}
+
+// The size the window has when it is not maximised or full screen.
+void Form1::saveSize(QSettings& settings) const {
+    const QSize menu = size() - clientSize();
+    const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+    settings.setValue(kClientSizeKey, normal - menu);
 }
 
 void Form1::Form_Load() {
@@ -547,20 +611,20 @@ bool Form1::offerRecovery(const std::optional<std::string>& original) {
                                                             documentName(copy.original) + " from " +
                                                             copy.time + "?");
         if (answer == Answer::Discard) {
-            QFile::remove(QString::fromStdString(copy.path));
-            QFile::remove(QString::fromStdString(copy.path + ".note"));
+            RecoveryStore::removeCopy(copy.path);
             continue;
         }
         if (answer != Answer::Recover) continue;
         // A damaged copy is refused as any damaged WAD is, and kept for the user to look at.
         WadDocument recovered;
-        const FileResult read = orOutOfMemory(
-            copy.path, [&] { return readWadFile(copy.path, recovered, WadReadScope::Whole); });
+        std::string namesNote;
+        const FileResult read = readWadWithNames(copy.path, recovered, namesNote);
         if (!reportOutcome(m_dialogs, read, kNotLoaded)) continue;
         const FileResult made = withMapImage(m_dialogs, kNotLoaded, copy.path, read, [&] {
             m_state.map.replaceDocument(std::move(recovered), copy.original);
         });
         if (!made.isDone()) continue;
+        if (!namesNote.empty()) m_notices.post(namesNote);
         m_autosave.adopt(copy.path);
         m_state.map.markModified();
         ResetViews();

@@ -20,6 +20,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSessionManager;
+class QSettings;
 
 namespace vellumor {
 
@@ -34,9 +35,18 @@ public:
     ProgramState& state() { return m_state; }
     Dialogs& dialogs() { return m_dialogs; }
 
-    // The size of the client area below the menu bar at the opening size.
-    static constexpr int kClientWidth = 760;
+    // The size of the client area below the menu bar at the opening size: the panels at their
+    // place, whole, with the margin they have on the left. A larger window gives the panels what
+    // it grows by; in a smaller one the client area keeps this size and scrolls.
+    static constexpr int kClientWidth = 793;
     static constexpr int kClientHeight = 554;
+
+    // The client area below the menu bar (the part of it that shows, in a smaller window).
+    QSize clientSize() const;
+    // The client area's size is kept across runs: the window takes the size last saved (within
+    // the screen), else it has the opening size.
+    void restoreSize(const QSettings& settings);
+    void saveSize(QSettings& settings) const;
 
     // Operations of the shell.
     void Form_Load();               // centre on the screen, then ResetViews
@@ -121,6 +131,7 @@ protected:
 private:
     void buildMenus();
     void connectHandlers();
+    void layOutPanels();
     template <typename Command>
     void command(const char* headline, Command&& body);
     void applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline);
@@ -148,6 +159,7 @@ private:
     ProgramState& m_state;
     Dialogs& m_dialogs;
     Notices m_notices;    // what the views post while they follow a change
+    QWidget* m_client;    // the client area the panels lie on
     QLabel* m_startHint;  // how to start, while nothing is loaded
     Autosave m_autosave{m_state.map, m_dialogs, defaultRecoveryFolder()};
     // Form_Load centred the window before a window manager framed it: centred again, once, as

@@ -10,9 +10,11 @@
 
 #include "base/number_text.h"
 #include "base/rounding.h"
+#include "document/texture_names.h"
 #include "editor/texture_editor.h"
 #include "editor/texture_geometry.h"
 
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -23,11 +25,20 @@ using toolkit::makeLabel;
 using toolkit::makeScrollBar;
 using toolkit::makeSurface;
 
+namespace {
+// The map viewport, its scroll bar and the information frame at the opening size. The viewport
+// and the bar take what the panel grows by; the frame keeps its place at the top right.
+constexpr QRect kViewport(48, 24, 260, 495);
+constexpr QRect kBar(312, 24, 17, 500);
+constexpr QRect kInformation(376, 32, 353, 489);
+}  // namespace
+
 MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     : QGroupBox(parent), m_map(map), m_notices(notices) {
-    toolkit::placeFrame(this, "Loaded Wad Images", 8, 8, 777, 537);
+    placePanel(this, "Loaded Wad Images");
 
-    Frame5 = makeFrame(this, "Wad File Information", 376, 32, 353, 489);
+    Frame5 = makeFrame(this, "Wad File Information", kInformation.x(), kInformation.y(),
+                       kInformation.width(), kInformation.height());
     Label19 = makeLabel(Frame5, "File Version:", 16, 40, 65, 17);
     Label21 = makeLabel(Frame5, "Label21", 80, 40, 57, 17);
     Label14 = makeLabel(Frame5, "Number of Textures :", 16, 72, 113, 17);
@@ -40,14 +51,17 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Label20 = makeLabel(Frame5, "Bytes:", 16, 168, 33, 17);
     Label25 = makeLabel(Frame5, "Label25", 48, 168, 65, 17);
 
-    Picture2 = makeSurface(this, "Map viewport", 48, 24, 260, 495, BorderStyle::Sunken,
-                           toolkit::systemColor(QPalette::Window));
+    Picture2 =
+        makeSurface(this, "Map viewport", kViewport.x(), kViewport.y(), kViewport.width(),
+                    kViewport.height(), BorderStyle::Sunken, toolkit::systemColor(QPalette::Window),
+                    toolkit::PictureSurface::Image::None);
     Picture1 = makeSurface(Picture2->client(), "Map view", 0, 0, 258, 212, BorderStyle::Flat,
                            rgb(255, 255, 255));
     // The view shows the map surface itself: a copy would cost a pass over the whole map at
     // every load and as much memory again.
     Picture1->showPixelsOf([this] { return m_map.surfacePixels(); });
-    VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", 312, 24, 17, 500, 0, 200, 256);
+    VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", kBar.x(), kBar.y(), kBar.width(),
+                             kBar.height(), 0, 200, 256);
     Label41 = makeLabel(Frame5, "", 16, 200, 329, 17);
     Label42 = makeLabel(Frame5, "", 16, 216, 329, 17);
     Label41->hide();
@@ -93,7 +107,7 @@ QString MapPanel::pointerText(int x, int y) const {
     text += textures.size() == 1 ? "texture " : "textures ";
     for (std::size_t i = 0; i < textures.size(); ++i) {
         if (i > 0) text += ", ";
-        text += QString::number(textures[i]);
+        text += QString::fromStdString(textureLabel(m_map.document(), textures[i]));
     }
     // Counting reads the whole table, so only when the pointer reaches another texture.
     const int first = textures.front();
@@ -164,7 +178,7 @@ void MapPanel::mapReplaced() {
 
 void MapPanel::present() {
     try {
-        applyMapGeometry();
+        fitViewport();  // a hidden panel has its size, but its resize event comes as it shows
         ShowWadInfo();
         show();
         ShowMapImage();
@@ -194,7 +208,29 @@ void MapPanel::showWadInfo(const WadDocument& document) {
     Label25->setText(QString::number(document.MapBytes));
 }
 
-// The view's device context, made the first time the map is drawn into it.
+// A view whose map changed height while the panel was hidden is made for it here, which may find
+// no memory (present() does this before the panel shows).
+void MapPanel::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    try {
+        fitViewport();
+    } catch (const std::bad_alloc&) {
+        hide();
+        m_notices.post(kViewOutOfMemory);
+    }
+}
+
+// The one place the viewport's size follows the panel's: the viewport and its bar take what the
+// panel has grown by, and the map's scroll range follows the rows it shows.
+void MapPanel::fitViewport() {
+    const QSize grown = panelGrowth(size());
+    Picture2->setOuterGeometry(kViewport.x(), kViewport.y(), kViewport.width() + grown.width(),
+                               kViewport.height() + grown.height());
+    VScroll1->setGeometry(kBar.adjusted(grown.width(), 0, grown.width(), grown.height()));
+    Frame5->move(kInformation.topLeft() + QPoint(grown.width(), 0));
+    if (m_map.hasDocument()) applyMapGeometry();
+}
+
 // Sizes the view to the map at its zoom and sets the scroll range; a new maximum may move the
 // value, which moves the view through VScroll1_Change.
 void MapPanel::applyMapGeometry() {

@@ -37,9 +37,9 @@ public:
     // double click asks for the lowest-numbered of them that the editor reaches to be opened.
     void Picture1_MouseMove(int buttons, double x, double y);
     void Picture1_DoubleClick(int button, double x, double y);
-    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12, 13", and how many other
-    // records share the first one's pixels ("; texture 12 is shared with 3 other records"), or
-    // empty off the map.
+    // The tooltip's text for map pixel (x, y): "x 40, y 300: textures 12 (stone / wall), 13", each
+    // texture with its group and name where it has them, and how many other records share the
+    // first one's pixels ("; texture 12 is shared with 3 other records"), or empty off the map.
     QString pointerText(int x, int y) const;
     std::function<void(int texture)> onOpenTexture;
 
@@ -85,7 +85,11 @@ public:
     QLabel* Label41;                    // free texels of the map, with Free Space
     QLabel* Label42;                    // free texels of the page under the pointer
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitViewport();
     // The map pixel under a pointer position: the view's one transform, for the tooltip and the
     // double click alike.
     static int mapPixel(double position);

@@ -13,6 +13,8 @@ using toolkit::BorderStyle;
 namespace {
 constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kBlack = rgb(0, 0, 0);
+// The palette's frame at the opening size: it keeps its place at the editor's bottom left.
+constexpr QRect kPaletteFrame(0, 424, 761, 89);
 }  // namespace
 
 PaletteView::PaletteView(QWidget* container, const EditorContext& context)
@@ -23,7 +25,8 @@ PaletteView::PaletteView(QWidget* container, const EditorContext& context)
 
 void PaletteView::build(QWidget* container) {
     using namespace toolkit;
-    Frame6 = makeFrame(container, "Working Palette", 0, 424, 761, 89);
+    Frame6 = makeFrame(container, "Working Palette", kPaletteFrame.x(), kPaletteFrame.y(),
+                       kPaletteFrame.width(), kPaletteFrame.height());
     Picture8 = makeSurface(Frame6, "Working palette", 8, 16, 473, 65, BorderStyle::Sunken,
                            systemColor(QPalette::Base));
     Picture8->setCursor(dropperCursor());
@@ -59,6 +62,10 @@ void PaletteView::build(QWidget* container) {
                   {Label29, "Label29"},
                   {Label30, "Label30"},
                   {Label31, "Label31"}});
+}
+
+void PaletteView::keepPlace(QSize grown) {
+    Frame6->move(kPaletteFrame.topLeft() + QPoint(0, grown.height()));
 }
 
 void PaletteView::connectHandlers() {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QSize>
+
 #include "editor/working_palette.h"
 #include "ui/editor_views.h"
 #include "ui/toolkit/picture_surface.h"
@@ -22,6 +24,9 @@ public:
     void FillPalette();
     // The selected cell and its sliders and values, after its colour changed elsewhere (a pick).
     void showSelectedColour();
+    // The palette stays at the editor's bottom left when the editor has `grown` past its opening
+    // size.
+    void keepPlace(QSize grown);
 
 private:
     void build(QWidget* container);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -44,7 +45,7 @@ void setHeadingColour(QWidget* widget) {
 }  // namespace
 
 ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent) {
-    toolkit::placeFrame(this, "PSP Raw Import Info", 8, 8, 777, 537);
+    placePanel(this, "PSP Raw Import Info");
     Label11 = makeLabel(this, "EXPORT OPERATION COMPLETED SUCCESSFULY", 176, 56, 377, 25);
     Label11->setFont(toolkit::classicFont("MS Sans Serif", 9.75, true));
     setHeadingColour(Label11);
@@ -71,7 +72,7 @@ void ExportPanel::showExport(const std::string& path, int rows) {
 }
 
 ImportPanel::ImportPanel(QWidget* parent) : QGroupBox(parent) {
-    toolkit::placeFrame(this, "RAW Import Information", 8, 8, 777, 537);
+    placePanel(this, "RAW Import Information");
     Label13 = makeLabel(this, "Import RAW Data", 168, 56, 185, 25);
     Label13->setFont(toolkit::classicFont("MS Sans Serif", 12, true));
     setHeadingColour(Label13);

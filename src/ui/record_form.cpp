@@ -72,8 +72,8 @@ void RecordForm::build(QWidget* container) {
                   {Command3, "Command3"}, {VScroll3, "VScroll3"}});
     Command2->setToolTip("Show the texture whose number is typed beside (Enter does the same)");
     Text1->setToolTip("Texture number");
-    Text9->setToolTip("The texture's group, kept while the program runs");
-    Text10->setToolTip("The texture's name, kept while the program runs");
+    Text9->setToolTip("The texture's group, saved beside the WAD in NAME.wad.names");
+    Text10->setToolTip("The texture's name, saved beside the WAD in NAME.wad.names");
     Text2->setToolTip("XCoord: the corner's column on the page, 0 to 255");
     Text3->setToolTip("YCoord: the corner's row on the page, 0 to 255");
     Text4->setToolTip("Tile Ref: the 256-row page, -32768 to 32767");

@@ -195,6 +195,30 @@ TEST_F(CommandLine, InfoAndCheckPrintEachFile) {
     EXPECT_EQ(check.out, a + ": ok\n" + b + ": ok\n");
 }
 
+TEST_F(CommandLine, InfoJsonListsTheTextureNames) {
+    const std::string names = "4\tsky\tblue\n1\tstone\twall\n9\tno\tsuch\n";
+    writeFile(a + ".names", Bytes(names.begin(), names.end()));
+    const Outcome info = vellumor({"info", "--json", path("a.wad")});
+    EXPECT_EQ(info.status, 0);
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(info.out)).object();
+    const QJsonArray listed = object["names"].toArray();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].toObject(),
+              (QJsonObject{{"texture", 1}, {"group", "stone"}, {"name", "wall"}}));
+    EXPECT_EQ(listed[1].toObject(),
+              (QJsonObject{{"texture", 4}, {"group", "sky"}, {"name", "blue"}}));
+    // The line for texture 9, which a.wad does not have, is said once on standard error.
+    EXPECT_EQ(info.err.rfind(a + ": Some texture names were not loaded: 1 line of a.wad.names", 0),
+              0u)
+        << info.err;
+    EXPECT_EQ(std::count(info.err.begin(), info.err.end(), '\n'), 1) << info.err;
+    // A WAD without a names file names nothing.
+    const Outcome none = vellumor({"info", "--json", path("b.wad")});
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(none.out)).object()["names"],
+              QJsonArray());
+}
+
 TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheUsageAndWriteNothing) {
     writeFile(dir.file("t.png"), {});
     writeFile(dir.file("w.png"), testing::makeWad(2, 2, 0));  // a WAD under an image's name

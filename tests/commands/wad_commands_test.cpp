@@ -81,6 +81,56 @@ TEST(WadCommands, LoadAsksWithTheWadRequestAndEmptiesTypedNames) {
     EXPECT_EQ(dialogs.requests[0].mode, DialogMode::Open);
 }
 
+TEST(WadCommands, NamesLastThroughASaveAndALoadAndMarkTheDocumentModified) {
+    TempDir dir;
+    testing::writeFile(dir.file("a.wad"), testing::makeWad(4, 2, 5));
+    ProgramState state;
+    const WadDocument& document = state.document();
+    ScriptedDialogs dialogs;
+    dialogs.paths = {dir.file("a.wad"), dir.file("b.wad"), dir.file("b.wad")};
+    ASSERT_TRUE(LoadWad(state.map, dialogs).isDone());
+    state.map.setTextureGroup(2, "walls");
+    EXPECT_TRUE(state.map.modified());
+    state.map.setTextureGroup(2, "");  // typed and taken back
+    EXPECT_FALSE(state.map.modified());
+    state.map.setTextureGroup(2, "walls");
+    state.map.setTextureName(2, "brick");
+
+    ASSERT_TRUE(SaveWad(state.map, dialogs).isDone());
+    EXPECT_FALSE(state.map.modified());
+    EXPECT_EQ(testing::readFile(dir.file("b.wad")), testing::readFile(dir.file("a.wad")));
+    const testing::Bytes names = testing::readFile(dir.file("b.wad.names"));
+    EXPECT_EQ(std::string(names.begin(), names.end()), "2\twalls\tbrick\n");
+
+    state.map.setTextureName(2, "tile");
+    ASSERT_TRUE(LoadWad(state.map, dialogs).isDone());
+    EXPECT_EQ(document.TextureNames[2], (TextureName{"walls", "brick"}));
+    EXPECT_FALSE(state.map.modified());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(WadCommands, ADamagedNamesFileIsToldOnceAndItsLinesAreSavedAgain) {
+    TempDir dir;
+    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 1, 0));
+    const std::string kept = "7\tno\tsuch\n1\t\xC0\xAF\tbad\n";
+    const std::string file = "0\tstone\twall\n" + kept;
+    testing::writeFile(dir.file("a.wad.names"), testing::Bytes(file.begin(), file.end()));
+    ProgramState state;
+    ScriptedDialogs dialogs;
+    dialogs.paths = {dir.file("a.wad"), dir.file("a.wad")};
+    ASSERT_TRUE(LoadWad(state.map, dialogs).isDone());
+    EXPECT_EQ(state.document().TextureNames[0], (TextureName{"stone", "wall"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("2 lines of a.wad.names"), std::string::npos)
+        << dialogs.messages[0];
+    EXPECT_FALSE(state.map.modified());
+
+    state.map.setTextureName(1, "sky");
+    ASSERT_TRUE(SaveWad(state.map, dialogs).isDone());
+    const testing::Bytes saved = testing::readFile(dir.file("a.wad.names"));
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "0\tstone\twall\n1\t\tsky\n" + kept);
+}
+
 TEST(WadCommands, NothingChosenChangesNothing) {
     TempDir dir;
     testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 3, 4));

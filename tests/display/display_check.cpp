@@ -3,7 +3,7 @@
 // device pixel.
 //
 // GEOMETRY is "X Y WIDTH HEIGHT SCALE": the program's X window in device pixels, as xwininfo
-// gives it, and the scale factor it runs at. The window is the menu bar over the 760 x 554 client
+// gives it, and the scale factor it runs at. The window is the menu bar over the 793 x 554 client
 // area, so the menu bar's height follows from the window's.
 #include <cmath>
 #include <cstdio>
@@ -202,14 +202,14 @@ Scene mapScene(const Geometry& g, int rows, int value) {
 // Where the canvas of `texture` at `zoom` sits in the canvas viewport's inner area, scrolled to 0.
 QPointF canvasOrigin(const Geometry& g, int texture, int zoom) {
     const CanvasGeometry canvas =
-        canvasGeometry(ComputeTextureRect(kTextures[std::size_t(texture)]), zoom);
+        canvasGeometry(ComputeTextureRect(kTextures[std::size_t(texture)]), zoom, kOpeningViewport);
     return g.client(210 + roundHalfEven(canvas.left), 50 + roundHalfEven(canvas.top));
 }
 
 // The canvas viewport of the texture editor showing `texture` at `zoom`.
 Scene canvasScene(const Geometry& g, int texture, int zoom) {
     const TextureRect rect = ComputeTextureRect(kTextures[std::size_t(texture)]);
-    const CanvasGeometry canvas = canvasGeometry(rect, zoom);
+    const CanvasGeometry canvas = canvasGeometry(rect, zoom, kOpeningViewport);
     const QRectF viewport(g.client(208, 48), QSizeF(545, 385));
     const QRectF inner(g.client(210, 50), QSizeF(541, 381));
     const QPointF origin = canvasOrigin(g, texture, zoom);

@@ -107,7 +107,7 @@ TEST(CanvasGeometry, PlacesTheCanvasInTheViewport) {
     };
     for (const auto& c : cases) {
         const TextureRect rect{0, 0, std::int16_t(c.width), std::int16_t(c.height)};
-        const CanvasGeometry g = canvasGeometry(rect, c.zoom);
+        const CanvasGeometry g = canvasGeometry(rect, c.zoom, kOpeningViewport);
         EXPECT_EQ(g.canvasWidth, c.canvasWidth) << c.name;
         EXPECT_EQ(g.canvasHeight, c.canvasHeight) << c.name;
         EXPECT_EQ(g.horizontalMax, c.horizontalMax) << c.name;

@@ -17,7 +17,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "commands/wad_commands.h"
 #include "document/raw_file.h"
+#include "document/texture_names.h"
 #include "document/wad_file.h"
 #include "editor/free_texels.h"
 #include "imaging/bitmap_file.h"
@@ -34,9 +36,10 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKindNames[] = {
-    {Kind::Menu, "Menu"}, {Kind::Shortcut, "Shortcut"}, {Kind::Press, "Press"},
-    {Kind::Move, "Move"}, {Kind::Release, "Release"},   {Kind::Scroll, "Scroll"},
-    {Kind::Type, "Type"}, {Kind::Click, "Click"},       {Kind::DoubleClick, "DoubleClick"},
+    {Kind::Menu, "Menu"},     {Kind::Shortcut, "Shortcut"}, {Kind::Press, "Press"},
+    {Kind::Move, "Move"},     {Kind::Release, "Release"},   {Kind::Scroll, "Scroll"},
+    {Kind::Type, "Type"},     {Kind::Click, "Click"},       {Kind::DoubleClick, "DoubleClick"},
+    {Kind::Resize, "Resize"},
 };
 
 const char* kindName(Kind kind) {
@@ -177,6 +180,9 @@ std::string format(const Event& e) {
             break;
         case Kind::Scroll:
             line += " value=" + std::to_string(e.value);
+            break;
+        case Kind::Resize:
+            line += " x=" + number(e.x) + " y=" + number(e.y);
             break;
         case Kind::Type:
             line += " " + quoted(e.text);
@@ -532,6 +538,15 @@ const char* const kTexts[] = {
     "",      "\xC3\xBC", "nan",  "inf",  "-inf", "1e308", "99999999999999999999",
 };
 
+// The lines of the names file a document gives, in order of their text.
+std::vector<std::string> namesLines(const WadDocument& document) {
+    std::vector<std::string> lines;
+    std::istringstream text(formatNames(document));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 std::optional<Answer> answerNamed(const std::string& name) {
     const std::pair<const char*, Answer> names[] = {{"save", Answer::Save},
                                                     {"discard", Answer::Discard},
@@ -612,6 +627,7 @@ Event Monkey::next() {
     for (const auto& [name, button] : controls.buttons) {
         if (reachable(button, form)) candidates.push_back({3, Kind::Click, name});
     }
+    candidates.push_back({0.5, Kind::Resize, "window"});
 
     double total = 0;
     for (const Candidate& c : candidates) total += c.weight;
@@ -659,6 +675,22 @@ Event Monkey::next() {
         case Kind::Shortcut:
         case Kind::Click:
             break;
+        case Kind::Resize: {
+            // Below, at and above the opening size, as far as a large screen goes.
+            const int widths[] = {200,  600,  760, Form1::kClientWidth, Form1::kClientWidth + 1,
+                                  1000, 1920, 3000};
+            const int heights[] = {150,
+                                   400,
+                                   Form1::kClientHeight - 1,
+                                   Form1::kClientHeight,
+                                   Form1::kClientHeight + 1,
+                                   800,
+                                   1080,
+                                   2000};
+            e.x = widths[below(std::size(widths))];
+            e.y = heights[below(std::size(heights))];
+            break;
+        }
         case Kind::Press:
         case Kind::Move:
         case Kind::Release:
@@ -812,6 +844,9 @@ std::string Monkey::apply(const Event& e) {
                     if (reachable(button, form)) button->click();
                     break;
                 }
+                case Kind::Resize:
+                    form.resize(form.size() + QSize(int(e.x), int(e.y)) - form.clientSize());
+                    break;
             }
         }
         // What a user would see before the next event: queued repaints happen.
@@ -857,6 +892,9 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
     if (!p.form.Frame4->isHidden()) {
         const std::string shown = editorShowsTextureAfresh(p, false);
         if (!shown.empty()) return "the editor shows other than the texture afresh: " + shown;
+        const EditorControls& c = p.controls;
+        if (c.Picture5->left() != -c.HScroll1->Value() || c.Picture5->top() != -c.VScroll2->Value())
+            return "the canvas is not where its scroll bars say";
     }
     if (std::string history = checkHistory(); !history.empty()) return history;
     const MapModel& model = p.state.map;
@@ -876,9 +914,14 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
     }
     if (saved) {
         WadDocument back;
-        const FileResult read = readWadFile(m_pool.path(event.pick), back, WadReadScope::Whole);
+        std::string namesNote;
+        const FileResult read = readWadWithNames(m_pool.path(event.pick), back, namesNote);
         if (!read.isDone()) return "the saved WAD does not load: " + read.reason;
-        back.TextureNames = d.TextureNames;  // typed names are never stored
+        // The names file says the same, line for line, though a line that fitted no texture may
+        // fit the table it is read with now (after the RAW commands read another table).
+        if (namesLines(back) != namesLines(d)) return "the saved names load back otherwise";
+        back.TextureNames = d.TextureNames;
+        back.KeptNameLines = d.KeptNameLines;
         if (!(back == d)) return "the saved WAD loads back other than the document";
     }
     return {};

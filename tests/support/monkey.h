@@ -15,8 +15,8 @@ namespace vellumor::testing::monkey {
 
 // What a careless user does to the window: a menu command as the menus offer it, an Undo or
 // Redo shortcut, a mouse press, move, release or double click on a picture surface, a value on a
-// scroll bar, a text into a field, a click on a button.
-enum class Kind { Menu, Shortcut, Press, Move, Release, DoubleClick, Scroll, Type, Click };
+// scroll bar, a text into a field, a click on a button, a new size for the window.
+enum class Kind { Menu, Shortcut, Press, Move, Release, DoubleClick, Scroll, Type, Click, Resize };
 
 // One event, written out whole so that a run can be replayed without its seed. Targets are the
 // window's own names: "LDWAD" for a menu item, "Frame4.Picture5" for a panel's control.
@@ -24,7 +24,7 @@ struct Event {
     Kind kind = Kind::Menu;
     std::string target;
     int button = 0;  // Press, Release, DoubleClick: 1, 2 or 4 (0: another); Move: those held
-    double x = 0;    // in the surface's inner-area pixels, anywhere
+    double x = 0;    // in the surface's inner-area pixels, anywhere; Resize: the client area's size
     double y = 0;
     int value = 0;     // Scroll
     std::string text;  // Type: `text` typed `repeat` times over

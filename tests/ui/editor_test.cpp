@@ -413,7 +413,7 @@ TEST_F(Editor, PaintReachesTheMapViewAndTheSavedFile) {
     const WadFields fields = fixture(standardTextures(3), 512);
     open(fields);
     editor().setSelectedColour({250, 5, 6});
-    controls.Text9->setText("walls");  // names are never written
+    controls.Text9->setText("walls");  // written beside the WAD, which stays as it was
     controls.HScroll2->setValue(2);
     controls.Picture5->onMouseDown(1, over(0), over(0));
     controls.Picture5->onMouseUp(1, 0, 0);
@@ -440,6 +440,8 @@ TEST_F(Editor, PaintReachesTheMapViewAndTheSavedFile) {
         }
     }
     EXPECT_EQ(testing::readFile(dir.file("out.wad")), testing::wadBytes(expected));
+    EXPECT_EQ(testing::readFile(dir.file("out.wad.names")),
+              testing::Bytes({'0', '\t', 'w', 'a', 'l', 'l', 's', '\t', '\n'}));
 }
 
 TEST_F(Editor, TheBrushPreviewShowsTheBrushSize) {
@@ -653,7 +655,7 @@ TEST_F(Editor, UpdateStoresWhatFitsAndKeepsTheTypedTexts) {
     expectTextureShown();
 }
 
-TEST_F(Editor, NamesStayWithTheirTextureInMemoryOnly) {
+TEST_F(Editor, NamesStayWithTheirTexture) {
     openStandard(3);
     controls.Text9->setText("stone");
     controls.Text10->setText("wall");
@@ -667,7 +669,8 @@ TEST_F(Editor, NamesStayWithTheirTextureInMemoryOnly) {
     EXPECT_EQ(controls.Text9->text(), "wood");
     EXPECT_EQ(state.document().TextureNames[0], (TextureName{"stone", "wall"}));
 
-    // "Update" leaves the names alone; a new load empties them, even at texture 0.
+    // "Update" leaves the names alone; a load of a WAD without names empties them, even at
+    // texture 0.
     controls.VScroll3->setValue(-1);
     controls.Command3->click();
     EXPECT_EQ(state.document().TextureNames[0].Group, "stone");

@@ -64,12 +64,12 @@ TEST_F(Form1Test, StartsCentredWithNoPanelAndOnlyTheStartCommands) {
     EXPECT_TRUE(form.FILEMENU->menuAction()->isEnabled());
 }
 
-TEST_F(Form1Test, OpensWithAClientAreaOf760By554BelowTheMenuBar) {
+TEST_F(Form1Test, OpensWithAClientAreaOf793By554BelowTheMenuBar) {
     form.Form_Load();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), "Vellumor");
-    EXPECT_EQ(form.centralWidget()->size(), QSize(760, 554));
+    EXPECT_EQ(form.clientSize(), QSize(793, 554));
     EXPECT_EQ(form.centralWidget()->y(), form.menuBar()->height());
     EXPECT_FALSE(form.windowIcon().pixmap(16, 16).isNull());
     EXPECT_TRUE(form.windowIcon().availableSizes().contains(QSize(16, 16)));
@@ -235,7 +235,7 @@ TEST_F(Form1Test, ExitAndTheCloseButtonEndTheProgramWithoutAsking) {
 TEST_F(Form1Test, LayoutSpotChecks) {
     for (QGroupBox* panel : form.panels()) {
         EXPECT_EQ(panel->geometry(), QRect(8, 8, 777, 537)) << panel->title().toStdString();
-        EXPECT_EQ(panel->parentWidget(), form.centralWidget());
+        EXPECT_TRUE(form.centralWidget()->isAncestorOf(panel));
     }
     EXPECT_EQ(form.Frame4->title(), "Texture Editor");
 

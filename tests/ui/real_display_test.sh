@@ -2,7 +2,7 @@
 # The program on a real X display: each case starts its own Xvfb and runs the program there.
 #
 # Usage: real_display_test.sh BUILD_DIR CASE
-#   window          a window titled "Vellumor" opens centred, 760 pixels wide with a 554-pixel
+#   window          a window titled "Vellumor" opens centred, 793 pixels wide with a 554-pixel
 #                   client area below its menu bar; File > Exit ends it.
 #   arguments       a bad command line is refused on standard error with a usage line and a
 #                   non-zero status; a damaged WAD given at start shows its message.
@@ -30,6 +30,9 @@ check="$build_dir/tests/vellumor-display-check"
 screen_w=1920
 screen_h=1200
 work=$(mktemp -d)
+# The program keeps its window size in its settings: a size the user left there must not change
+# what opens here, nor a run here the user's.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 app_pid=""
 wm_pid=""
@@ -149,7 +152,7 @@ window)
     start_program "$build_dir" 1 ./vellumor
     echo "window $wid at ($x, $y), $w x $h on a ${screen_w} x ${screen_h} screen"
     [ "$(field "Map State")" = "IsViewable" ] || fail "the window is not viewable"
-    [ "$w" -eq 760 ] || fail "width $w, expected 760"
+    [ "$w" -eq 793 ] || fail "width $w, expected 793"
     [ "$menu" -ge 1 ] && [ "$menu" -le 60 ] || fail "height $h is not 554 plus a menu bar"
     # Centred: twice the position equals screen minus size, within one pixel either way.
     dx=$((2 * x - (screen_w - w)))

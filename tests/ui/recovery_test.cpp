@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "document/texture_names.h"
 #include "document/wad_file.h"
 #include "support/program.h"
 
@@ -78,6 +79,27 @@ TEST_F(Recovery, TheCopyHoldsWhatASaveWritesAndANoteAndGoesWithTheSave) {
     program->form.SVWAD_Click();
     EXPECT_FALSE(testing::fileExists(copy()));
     EXPECT_FALSE(testing::fileExists(copy() + ".note"));
+}
+
+TEST_F(Recovery, TheCopyKeepsTheNamesBesideItAndTheyComeBackWithIt) {
+    program->state.map.setTextureName(1, "wall");  // a name alone is a change to keep
+    autosave();
+    const std::string names = namesPath(copy());
+    ASSERT_TRUE(testing::fileExists(names));
+    const Bytes text = testing::readFile(names);
+    EXPECT_EQ(std::string(text.begin(), text.end()), "1\t\twall\n");
+    program.reset();
+
+    testing::Program next;
+    useFolder(next);
+    next.dialogs.answers = {Answer::Recover};
+    ASSERT_TRUE(next.form.offerRecovery());
+    EXPECT_EQ(next.document().TextureNames[1], (TextureName{"", "wall"}));
+    EXPECT_TRUE(next.state.map.modified());
+    next.dialogs.paths = {dir.file("in.wad")};
+    next.form.SVWAD_Click();
+    EXPECT_TRUE(testing::fileExists(dir.file("in.wad.names")));
+    EXPECT_FALSE(testing::fileExists(names)) << "saved: the copy goes, names too";
 }
 
 TEST_F(Recovery, TheTimerWritesTheCopyAfterAChange) {

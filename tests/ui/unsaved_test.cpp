@@ -124,16 +124,22 @@ TEST_F(Unsaved, AStrokeMarksItFromItsFirstTexel) {
     EXPECT_TRUE(marked());
 }
 
-TEST_F(Unsaved, NamesZoomBrushAndTexturesNeverMarkIt) {
+TEST_F(Unsaved, ZoomBrushAndTexturesNeverMarkItANameDoesUntilTypedBack) {
     openEditor();
-    controls.Text9->setText("group");
-    controls.Text10->setText("name");
     controls.Picture6->onMouseDown(1, 1, 1);  // zoom in
     controls.HScroll2->setValue(9);
     controls.Text1->setText("1");
     controls.Command2->click();
     form.VWbitmap_Click();
     EXPECT_FALSE(marked());
+
+    form.ED_TEXTURE_Click();
+    controls.Text9->setText("group");
+    EXPECT_TRUE(marked());
+    controls.Text9->setText("");
+    EXPECT_FALSE(marked());
+    controls.Text10->setText("name");
+    EXPECT_TRUE(marked());
 }
 
 TEST_F(Unsaved, ASaveClearsTheMarkAndBecomesThePointUndoReturnsTo) {

@@ -73,8 +73,9 @@ void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int
 }
 
 PictureSurface* makeSurface(QWidget* parent, const QString& role, int left, int top, int width,
-                            int height, BorderStyle border, Color background) {
-    auto* surface = new PictureSurface(parent, border, background);
+                            int height, BorderStyle border, Color background,
+                            PictureSurface::Image image) {
+    auto* surface = new PictureSurface(parent, border, background, image);
     surface->setOuterGeometry(left, top, width, height);
     surface->setAccessibleName(role);
     return surface;

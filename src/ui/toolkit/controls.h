@@ -37,7 +37,8 @@ QGroupBox* makeFrame(QWidget* parent, const QString& caption, int left, int top,
 // Gives a frame made elsewhere (a panel) its caption, place and size as makeFrame does.
 void placeFrame(QGroupBox* frame, const QString& caption, int left, int top, int width, int height);
 PictureSurface* makeSurface(QWidget* parent, const QString& role, int left, int top, int width,
-                            int height, BorderStyle border, Color background);
+                            int height, BorderStyle border, Color background,
+                            PictureSurface::Image image = PictureSurface::Image::Persistent);
 // The first value is set before any handler is connected.
 ScrollBar* makeScrollBar(QWidget* parent, Qt::Orientation orientation, const QString& role,
                          int left, int top, int width, int height, std::int16_t min,

@@ -288,13 +288,21 @@ protected:
     // that finds no memory paints nothing, and the next one tries again: an exception must not
     // unwind through the toolkit's painting.
     void paintEvent(QPaintEvent* event) override try {
+        QPainter painter(this);
+        if (!m_owner->m_keepsImage) {
+            // A pixel wider all round: on a scaled screen the device pixels at the edge are
+            // painted too, as far as the widget reaches.
+            const Color c = m_owner->m_background;
+            painter.fillRect(event->rect().adjusted(-1, -1, 1, 1),
+                             QColor(int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255)));
+            return;
+        }
         const Bitmap& image = m_owner->shownImage();
         const int zoom = m_owner->m_zoom;
         const QRect whole(0, 0, image.width() * zoom, image.height() * zoom);
         // Only what shows: a repaint of the whole surface may still be asked for a map view
         // thousands of rows high, of which a few hundred lie inside its clipping parent.
         const QRect shown = isVisible() ? insideAncestors(this) : QRect();
-        QPainter painter(this);
         // Rectangle by rectangle: a brush step is an L of two thin strips, not their bounds.
         // Each is drawn clipped to itself, as a plain copy: under the L-shaped clip Qt blends
         // pixel by pixel on its thread pool.
@@ -372,8 +380,12 @@ private:
     PictureSurface* m_owner;
 };
 
-PictureSurface::PictureSurface(QWidget* parent, BorderStyle border, Color background)
-    : QWidget(parent), m_client(new Inner(this)), m_border(border), m_background(background) {
+PictureSurface::PictureSurface(QWidget* parent, BorderStyle border, Color background, Image image)
+    : QWidget(parent),
+      m_client(new Inner(this)),
+      m_border(border),
+      m_background(background),
+      m_keepsImage(image == Image::Persistent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     syncInner();
 }
@@ -390,8 +402,10 @@ void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
     // The image first: when there is no memory for it (std::bad_alloc), the surface stays as it
     // was, size and pixels.
     const int b = borderWidth(m_border);
-    resizeImage(std::max(0, outerWidth - 2 * b) / m_zoom,
-                std::max(0, outerHeight - 2 * b) / m_zoom);
+    if (ownImage()) {
+        resizeImage(std::max(0, outerWidth - 2 * b) / m_zoom,
+                    std::max(0, outerHeight - 2 * b) / m_zoom);
+    }
     resize(outerWidth, outerHeight);
     syncInner();  // at once: a hidden widget gets its resize event only when shown
 }
@@ -429,7 +443,7 @@ void PictureSurface::syncInner() {
     const int innerW = std::max(0, width() - 2 * b);
     const int innerH = std::max(0, height() - 2 * b);
     m_client->setGeometry(b, b, innerW, innerH);
-    if (!m_source || !m_source()) resizeImage(innerW / m_zoom, innerH / m_zoom);
+    if (ownImage()) resizeImage(innerW / m_zoom, innerH / m_zoom);
 }
 
 const Bitmap& PictureSurface::shownImage() const {

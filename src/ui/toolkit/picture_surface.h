@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -66,8 +67,13 @@ struct DevicePixels {
 class PictureSurface : public QWidget, public DrawingTarget {
     Q_OBJECT
 public:
+    // Whether the surface keeps a persistent image. A surface that only holds and clips other
+    // controls (a viewport, a container) keeps none: its inner area shows its background colour,
+    // and a resize costs no pixels.
+    enum class Image { Persistent, None };
+
     explicit PictureSurface(QWidget* parent, BorderStyle border = BorderStyle::None,
-                            Color background = rgb(255, 255, 255));
+                            Color background = rgb(255, 255, 255), Image image = Image::Persistent);
     ~PictureSurface() override;
 
     // The container for child controls: the inner area.
@@ -76,8 +82,15 @@ public:
     // Size and place, in the container's pixels; the inner size is the image's, in image pixels.
     int outerWidth() const { return width(); }
     int outerHeight() const { return height(); }
-    int innerWidth() const { return shownImage().width(); }
-    int innerHeight() const { return shownImage().height(); }
+    // A surface keeping no image measures its inner area; one that does, its image.
+    int innerWidth() const {
+        return m_keepsImage ? shownImage().width()
+                            : std::max(0, width() - 2 * borderWidth(m_border)) / m_zoom;
+    }
+    int innerHeight() const {
+        return m_keepsImage ? shownImage().height()
+                            : std::max(0, height() - 2 * borderWidth(m_border)) / m_zoom;
+    }
     int left() const { return x(); }
     int top() const { return y(); }
     // Moves the surface; real positions go to the nearest pixel, a half to the even one.
@@ -161,6 +174,8 @@ private:
     void syncInner();
     // What shows: the source's pixels, or the surface's own image.
     const Bitmap& shownImage() const;
+    // Whether the surface's own image shows, and so follows its size.
+    bool ownImage() const { return m_keepsImage && !(m_source && m_source()); }
     void drawBorder(QImage& pixels, QPoint at) const;
     void resizeImage(int innerWidth, int innerHeight);                       // keeps what overlaps
     void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
@@ -168,7 +183,8 @@ private:
     QWidget* m_client;
     BorderStyle m_border;
     Color m_background;
-    Bitmap m_image;
+    bool m_keepsImage;
+    Bitmap m_image;  // the inner area's pixels; empty when the surface keeps no image
     std::function<const Bitmap*()> m_source;
     Handle m_deviceContext = 0;
     int m_zoom = 1;
