@@ -13,6 +13,8 @@ namespace vellumor {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong form,
 // no surrogate, nothing above U+10FFFF.
 bool isUtf8(std::string_view text) {
@@ -71,7 +73,7 @@ std::string namesPath(const std::string& wadPath) {
 
 NamesText parseNames(std::string_view text, std::int32_t numTextures) {
     NamesText parsed;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::unordered_set<std::int32_t> named;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -109,7 +111,12 @@ std::string formatNames(const WadDocument& document) {
         text += std::to_string(i) + '\t' + oneLine(names[i].Group) + '\t' + oneLine(names[i].Name) +
                 '\n';
     }
-    for (const std::string& line : document.KeptNameLines) text += line + '\n';
+    for (const std::string& line : document.KeptNameLines) {
+        // A kept line that opens the file with a byte order mark would lose it when read: an
+        // empty line, which is no data, goes before it.
+        if (text.empty() && line.starts_with(kByteOrderMark)) text += '\n';
+        text += line + '\n';
+    }
     return text;
 }
 

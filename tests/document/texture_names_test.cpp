@@ -82,6 +82,13 @@ TEST(TextureNames, ADamagedFileLoadsWhatFitsAndKeepsTheRestForTheNextSave) {
     EXPECT_EQ(again.kept, parsed.kept);
     ASSERT_EQ(again.names.size(), 3u);
     EXPECT_EQ(again.names[1].name, (TextureName{"new", "name"}));
+
+    // A kept line that would open the saved file with a byte order mark keeps it.
+    document.TextureNames.assign(3, {});
+    document.KeptNameLines = {
+        "\xEF\xBB\xBF"
+        "7\tg\tn"};
+    EXPECT_EQ(parseNames(formatNames(document), 3).kept, document.KeptNameLines);
 }
 
 TEST(TextureNames, ASaveWithoutNamesWritesNoNamesFileAndRemovesAnOldOne) {
