@@ -44,8 +44,4 @@ MapScroll mapScrollFor(int rows, int zoom, int viewRows) {
     return scroll;
 }
 
-MapViewGeometry mapViewGeometry(int rows) {
-    return {rows + 2, mapScrollFor(rows)};
-}
-
 }  // namespace vellumor

@@ -29,13 +29,4 @@ struct MapScroll {
 // keeps the first bar, rows - 512; zoomed, it does not scroll.
 MapScroll mapScrollFor(int rows, int zoom = 1, int viewRows = kMapViewRows);
 
-// What the window applies to the map view after the map image changes.
-struct MapViewGeometry {
-    int viewHeight = 2;  // rows + 2
-    MapScroll scroll;
-};
-
-// The view height and scroll bar for a map of `rows` rows at zoom 1.
-MapViewGeometry mapViewGeometry(int rows);
-
 }  // namespace vellumor

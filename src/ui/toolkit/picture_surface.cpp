@@ -410,12 +410,6 @@ void PictureSurface::resizeOuter(int outerWidth, int outerHeight) {
     syncInner();  // at once: a hidden widget gets its resize event only when shown
 }
 
-void PictureSurface::resizeInner(int innerWidth, int innerHeight) {
-    const int b = borderWidth(m_border);
-    resizeOuter(std::max(0, innerWidth) * m_zoom + 2 * b,
-                std::max(0, innerHeight) * m_zoom + 2 * b);
-}
-
 void PictureSurface::setZoom(int zoom) {
     zoom = std::clamp(zoom, 1, 64);
     if (zoom == m_zoom) return;

@@ -101,9 +101,6 @@ public:
     void setOuterWidth(int outerWidth) { resizeOuter(outerWidth, height()); }
     void setOuterHeight(int outerHeight) { resizeOuter(width(), outerHeight); }
     void setOuterGeometry(int left, int top, int outerWidth, int outerHeight);
-    // Resizes the image to `innerWidth` x `innerHeight` pixels and the surface to match its zoom;
-    // as resizeOuter otherwise.
-    void resizeInner(int innerWidth, int innerHeight);
 
     // The surface shows the pixels `source` gives whenever it paints, instead of an image of its
     // own, which it lets go: a view of a large bitmap that another owner keeps current needs no
