@@ -362,7 +362,7 @@ namespace {
 // `head` holds the bytes read so far, the headers and maybe the first pixels.
 std::string readPlainMapSlices(FileSource& source, std::span<const std::uint8_t> head,
                                const HeaderCheck& check, TextureMap& out) {
-    constexpr int kSliceRows = 128;
+    constexpr int kSliceRows = 256;
     try {
         TextureMap map = TextureMap::uninitialized(int(check.rows));
         std::vector<std::uint8_t> slice(std::size_t(kSliceRows) * kMapRowBytes);
