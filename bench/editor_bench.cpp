@@ -1,6 +1,7 @@
 // The texture editor at its largest, in the real window on the offscreen platform: a 256 x 256
-// texture at zoom 16 is a 4097 x 4097 canvas, 50 MB of pixels. Selecting it, redrawing it, a zoom
-// click, a brush drag, undoing a stroke, and the memory the open editor takes.
+// texture at zoom 16 is a 4097 x 4097 canvas, 50 MB of pixels if it kept them (it shows the
+// preview magnified). Selecting it, redrawing it, a zoom click, a brush drag, undoing a stroke,
+// and the memory the open editor takes; ratios are against a memcpy of those 50 MB.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -58,21 +59,18 @@ struct EditorWindow : testing::Program {
         zoomTo(zoom);
         settle();
     }
-    // What a canvas scroll draws: the preview stretched over the whole canvas again, combined
-    // with OR, and the canvas repainted.
+    // What a canvas scroll draws: the canvas moved by a pixel and the part shown repainted.
     void redrawCanvas() {
-        // The canvas's contexts exist once it has been scrolled.
-        if (controls.Picture5->deviceContext() == 0 || controls.Picture6->deviceContext() == 0)
-            std::abort();
-        const TextureRect rect = state.editor.TextureRect();
-        const int zoom = state.editor.Zoom();
-        state.gdi.StretchBlt(controls.Picture5->deviceContext(), 0, 0, rect.TexWidth * zoom,
-                             rect.TexHeight * zoom, controls.Picture6->deviceContext(), 0, 0,
-                             rect.TexWidth, rect.TexHeight, SRCPAINT);
-        controls.Picture5->Refresh();
+        toolkit::ScrollBar& across = *controls.HScroll1;
+        if (across.Max() < 1) std::abort();
+        across.setValue(std::int16_t(across.Value() == 0 ? 1 : across.Value() - 1));
     }
     QWidget* canvas() { return controls.Picture5->client(); }
-    std::size_t canvasBytes() { return controls.Picture5->image().byteCount(); }
+    // The canvas's pixels at 3 bytes each: what showing it would cost to copy if it kept them.
+    std::size_t canvasBytes() {
+        return std::size_t(controls.Picture5->innerWidth()) *
+               std::size_t(controls.Picture5->innerHeight()) * 3;
+    }
 
     void clickPreview(Qt::MouseButton button) {
         QWidget* preview = controls.Picture6->client();
@@ -144,7 +142,7 @@ void BM_PaintDrag(benchmark::State& state) {
     EditorWindow window(int(state.range(1)), zoom);
     window.controls.HScroll2->setValue(kBrush);
     window.scrollToMiddle();
-    const std::size_t rowBytes = std::size_t(window.controls.Picture5->image().widthBytes());
+    const std::size_t rowBytes = std::size_t(window.controls.Picture5->innerWidth()) * 3;
 
     // The pointer walks one texel at a time, diagonally, bouncing inside the shown part.
     const QRect shown = window.canvas()->visibleRegion().boundingRect();
@@ -329,7 +327,8 @@ int editorMemoryProbe(int pages) {
     }
     const long peak = statusKilobytes("VmHWM:");
     const double bytes = double(program.document().MapBytes) +
-                         double(program.controls.Picture5->image().byteCount());
+                         double(program.controls.Picture5->innerWidth()) *
+                             double(program.controls.Picture5->innerHeight()) * 3;
     std::printf("%.3f\n", double(peak - empty) * 1024.0 / bytes);
     return 0;
 }

@@ -29,24 +29,6 @@ constexpr QRect kViewport(192, 24, 545, 385);
 constexpr QRect kAcrossBar(192, 408, 545, 17);
 constexpr QRect kDownBar(736, 24, 17, 385);
 
-// The widest canvas row a texture gives: 256 texels at zoom 16, and the slack the widening
-// writes past its end.
-constexpr std::size_t kWidestRow = std::size_t(256) * kMaxZoom * 3;
-constexpr std::size_t kWidenSlack = 8;
-
-// `count` pixels (B, G, R) each written `zoom` times into `out`, two pixels to an 8-byte store;
-// the stores reach up to kWidenSlack bytes past the last pixel.
-void widenPixels(const std::uint8_t* in, int count, int zoom, std::uint8_t* out) {
-    for (int i = 0; i < count; ++i, in += 3) {
-        const std::uint64_t pixel =
-            std::uint64_t(in[0]) | std::uint64_t(in[1]) << 8 | std::uint64_t(in[2]) << 16;
-        const std::uint64_t pair = pixel | pixel << 24 | pixel << 48;
-        std::uint8_t* o = out;
-        for (int k = 0; k < zoom; k += 2, o += 6) std::memcpy(o, &pair, 8);
-        out += std::size_t(zoom) * 3;
-    }
-}
-
 }  // namespace
 
 CanvasView::CanvasView(QWidget* container, const EditorContext& context,
@@ -147,20 +129,6 @@ void CanvasView::connectHandlers() {
     };
 }
 
-Handle CanvasView::previewDc() {
-    if (Picture6->deviceContext() == 0) {
-        Picture6->setDeviceContext(m_context.map.gdi().attachWindowSurface(*Picture6));
-    }
-    return Picture6->deviceContext();
-}
-
-Handle CanvasView::canvasDc() {
-    if (Picture5->deviceContext() == 0) {
-        Picture5->setDeviceContext(m_context.map.gdi().attachWindowSurface(*Picture5));
-    }
-    return Picture5->deviceContext();
-}
-
 // ---- The transform ----
 
 Texel CanvasView::texelAtPointer(double x, double y) const {
@@ -215,29 +183,11 @@ void CanvasView::fitViewport(QSize grown) {
 void CanvasView::ShowTexture(std::int16_t zoom) {
     m_shown = false;
     const TextureRect rect = m_editor.TextureRect();
-    const Viewport viewport = this->viewport();
-    // The canvas is sized first: where there is no memory for it at this zoom, the texture
-    // shows at the largest zoom below that fits, and the user is told.
-    const std::int16_t asked = zoom;
-    CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport);
-    for (;;) {
-        try {
-            if (Picture5->outerWidth() != geometry.canvasWidth ||
-                Picture5->outerHeight() != geometry.canvasHeight) {
-                // Nothing of the old canvas is kept: the stretch below covers the new one.
-                // Letting it go first spares a copy of it and the memory of both at once (50 MB
-                // at zoom 16).
-                Picture5->resizeOuter(0, 0);
-            }
-            Picture5->resizeOuter(geometry.canvasWidth, geometry.canvasHeight);
-            break;
-        } catch (const std::bad_alloc&) {
-            if (zoom <= kMinZoom) throw;
-            zoom = std::int16_t(zoom - 1);
-            m_editor.setZoom(zoom);
-            geometry = canvasGeometry(rect, zoom, viewport);
-        }
-    }
+    const CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport());
+    // The canvas keeps no pixels of its own: it shows the preview's, each as zoom x zoom, and
+    // its extra last column and row, outside every texel, in its white background.
+    Picture5->magnify(Picture6, zoom);
+    Picture5->resizeOuter(geometry.canvasWidth, geometry.canvasHeight);
     {
         const bool placing = std::exchange(m_placing, true);
         VScroll2->setMax(geometry.verticalMax);
@@ -246,25 +196,16 @@ void CanvasView::ShowTexture(std::int16_t zoom) {
     }
     placeCanvas(geometry.left, geometry.top);
     Picture6->resizeOuter(geometry.previewOuterWidth, geometry.previewOuterHeight);
-    // Texels off the map keep the preview's background, stretched onto the canvas like the rest.
+    // Texels off the map keep the preview's background, on the canvas as on the preview.
     Picture6->Cls();
     m_shownRect = rect;
     m_shownZoom = zoom;
     m_shown = true;
     drawTexels({0, 0, rect.TexWidth, rect.TexHeight});
     Picture6->Refresh();
-    // The extra last column and row lie outside every texel.
-    const int right = rect.TexWidth * zoom, bottom = rect.TexHeight * zoom;
-    Picture5->fillBox(right, 0, right, bottom, Picture5->backColor());
-    Picture5->fillBox(0, bottom, right, bottom, Picture5->backColor());
     Picture5->Refresh();
     showZoomAndBrush();
     m_context.panel->repaint();
-    if (zoom != asked) {
-        m_context.notices.post("There is not enough memory to show this texture at zoom " +
-                               std::to_string(asked) + "; it shows at zoom " +
-                               std::to_string(zoom) + ".");
-    }
 }
 
 void CanvasView::drawTexels(PixelRect texels) {
@@ -274,10 +215,7 @@ void CanvasView::drawTexels(PixelRect texels) {
               std::min(texels.bottom, int(rect.TexHeight))};
     if (texels.empty()) return;
     Bitmap& preview = Picture6->image();
-    Bitmap& canvas = Picture5->image();
-    const int zoom = m_shownZoom;
-    if (preview.width() < texels.right || preview.height() < texels.bottom ||
-        canvas.width() < texels.right * zoom || canvas.height() < texels.bottom * zoom)
+    if (preview.width() < texels.right || preview.height() < texels.bottom)
         return;  // not built for this texture
 
     // Where the texels lie on the map, in map pixels.
@@ -293,16 +231,6 @@ void CanvasView::drawTexels(PixelRect texels) {
                         std::size_t(right - left) * 3);
         }
     }
-    std::array<std::uint8_t, kWidestRow + kWidenSlack> wide;
-    const int count = texels.right - texels.left;
-    const std::size_t bytes = std::size_t(count) * std::size_t(zoom) * 3;
-    for (int r = texels.top; r < texels.bottom; ++r) {
-        widenPixels(preview.row(r) + texels.left * 3, count, zoom, wide.data());
-        for (int k = 0; k < zoom; ++k) {
-            std::memcpy(canvas.row(r * zoom + k) + std::size_t(texels.left) * zoom * 3, wide.data(),
-                        bytes);
-        }
-    }
     if (m_changed) {
         if (m_changed->count < int(m_changed->parts.size()))
             m_changed->parts[std::size_t(m_changed->count)] = texels;
@@ -314,11 +242,10 @@ void CanvasView::drawTexels(PixelRect texels) {
     Picture5->imageChanged(canvasPixels(texels));
 }
 
-void CanvasView::RedrawCanvas(std::int16_t zoom) {
+// The canvas magnifies the preview, so drawing the preview over it again, as a scroll once did,
+// changes nothing: a repaint shows it.
+void CanvasView::RedrawCanvas() {
     if (!m_shown) return;
-    const TextureRect& rect = m_shownRect;
-    m_context.map.gdi().StretchBlt(canvasDc(), 0, 0, rect.TexWidth * zoom, rect.TexHeight * zoom,
-                                   previewDc(), 0, 0, rect.TexWidth, rect.TexHeight, SRCPAINT);
     Picture5->Refresh();
 }
 
@@ -380,14 +307,14 @@ void CanvasView::HScroll1_Change() {
     if (m_placing) return;
     m_editor.setCanvasOrigin(-HScroll1->Value(), m_editor.canvasTop());
     Picture5->moveTo(m_editor.canvasLeft(), m_editor.canvasTop());
-    RedrawCanvas(m_editor.Zoom());
+    RedrawCanvas();
 }
 
 void CanvasView::VScroll2_Change() {
     if (m_placing) return;
     m_editor.setCanvasOrigin(m_editor.canvasLeft(), -VScroll2->Value());
     Picture5->moveTo(m_editor.canvasLeft(), m_editor.canvasTop());
-    RedrawCanvas(m_editor.Zoom());
+    RedrawCanvas();
 }
 
 // The model writes the texels of the square that lie inside the texture and the map; preview

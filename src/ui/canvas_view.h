@@ -40,7 +40,7 @@ private:
     void build(QWidget* container);
     void connectHandlers();
     void ShowTexture(std::int16_t zoom);
-    void RedrawCanvas(std::int16_t zoom);
+    void RedrawCanvas();
     void PaintBrush(Texel at);
     // The brush square at every texel of the line from the drag's last texel to `to`.
     void paintTo(Texel to);
@@ -64,8 +64,6 @@ private:
     void showZoomAndBrush();
     // The canvas viewport at its real size.
     Viewport viewport() const;
-    Handle previewDc();  // Picture6's device context
-    Handle canvasDc();   // Picture5's device context
 
     // The canvas's one transform: the texel under a pointer position, and the canvas pixels of
     // texels.
@@ -74,7 +72,7 @@ private:
     // Puts the canvas at (left, top) in its viewport; the scroll bars follow.
     void placeCanvas(double left, double top);
     // Copies texels (of the texture, in texels) from the map into the preview, where they lie on
-    // the map, and stretches them from the preview onto the canvas.
+    // the map, and has preview and canvas show them.
     void drawTexels(PixelRect texels);
     // Shows the texture afresh after a change the view cannot follow piece by piece; without
     // memory for it the editor hides and the user is told.
@@ -108,7 +106,7 @@ private:
     toolkit::PictureSurface* Picture4;  // brush size preview
     toolkit::ScrollBar* HScroll2;       // brush size
     toolkit::PictureSurface* Picture3;  // canvas viewport, clips Picture5
-    toolkit::PictureSurface* Picture5;  // zoomed canvas
+    toolkit::PictureSurface* Picture5;  // zoomed canvas: the preview magnified
     toolkit::ScrollBar* HScroll1;       // canvas scroll, across
     toolkit::ScrollBar* VScroll2;       // canvas scroll, down
     QLabel* m_zoomLabel;                // "Zoom 4x"

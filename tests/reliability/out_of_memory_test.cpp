@@ -244,8 +244,11 @@ protected:
     }
 
     // Runs `command` in a child for every headroom of the sweep; prints what each one came to.
+    // With `fromTooLittle`, the sweep must reach from too little memory to enough; without, it
+    // must succeed at every headroom.
     void sweep(const char* name, const std::vector<int>& headroomsMiB,
-               const std::function<void(Program&, std::size_t, std::ostream&)>& command) {
+               const std::function<void(Program&, std::size_t, std::ostream&)>& command,
+               bool fromTooLittle = true) {
         int failedWithMessage = 0, succeeded = 0;
         for (const int headroom : headroomsMiB) {
             const ChildRun run = inChild([&](std::ostream& report) {
@@ -268,9 +271,12 @@ protected:
             if (run.report.find("outcome: message") != std::string::npos) ++failedWithMessage;
             if (run.report.find("outcome: done") != std::string::npos) ++succeeded;
         }
-        // The sweep reaches from too little memory to enough.
-        EXPECT_GT(failedWithMessage, 0) << name;
-        EXPECT_GT(succeeded, 0) << name;
+        if (fromTooLittle) {
+            EXPECT_GT(failedWithMessage, 0) << name;
+            EXPECT_GT(succeeded, 0) << name;
+        } else {
+            EXPECT_EQ(succeeded, int(headroomsMiB.size())) << name;
+        }
     }
 
     testing::TempDir dir;
@@ -329,68 +335,60 @@ TEST_F(OutOfMemory, LoadBitmapOf32767RowsShowsAMessageAndKeepsTheMap) {
 }
 
 // The canvas of a 256 x 256 texture at zoom 16 is 4097 x 4097 pixels, 48 MiB.
+// The canvas magnifies the texture's preview and keeps no pixels of its own, so zoom 16 on a
+// 256 x 256 texture needs no more memory than zoom 2: no headroom of a few MiB stops it.
 TEST_F(OutOfMemory, EditTexturesAtZoom16OnA256Texture) {
-    sweep("Edit Textures, zoom 16 on 256 x 256", {4, 8, 16, 32, 64, 96, 128, 160, 192, 256},
-          [&](Program& p, std::size_t headroom, std::ostream& report) {
-              const std::uint64_t before = fingerprint(p.document());
-              AddressSpaceLimit limit(headroom);
-              const std::size_t from = p.dialogs.messages.size();
-              p.form.ED_TEXTURE->trigger();
-              const EditorPanel& editor = *p.form.Frame4;
-              const testing::EditorControls& controls = p.controls;
-              for (int click = 0; click < 16 && !editor.isHidden(); ++click)
-                  controls.Picture6->onMouseDown(1, 1, 1);
-              checkWindow(p, from, report);
-              if (fingerprint(p.document()) != before) report << "FAILED: the document changed\n";
-              if (editor.isHidden()) {
-                  report << "outcome: message: " << firstMessage(p, from) << "\n";
-                  if (p.form.Frame3->isHidden()) report << "FAILED: neither panel shows\n";
-              } else {
-                  const int zoom = p.state.editor.Zoom();
-                  if (controls.Picture5->outerWidth() != 256 * zoom + 1 ||
-                      controls.Picture5->outerHeight() != 256 * zoom + 1) {
-                      report << "FAILED: the canvas is not the texture at zoom " << zoom << "\n";
-                  }
-                  if (zoom == kMaxZoom && p.dialogs.messages.size() == from) {
-                      report << "outcome: done\n";
-                  } else if (zoom < kMaxZoom && p.dialogs.messages.size() > from) {
-                      report << "outcome: message (zoom " << zoom << "): " << firstMessage(p, from)
-                             << "\n";
-                  } else {
-                      report << "FAILED: zoom " << zoom << " with "
-                             << p.dialogs.messages.size() - from << " messages\n";
-                  }
-              }
-              checkStillWorks(p, dir.file("small.wad"), dir.file("saved.wad"), limit, report);
-          });
+    sweep(
+        "Edit Textures, zoom 16 on 256 x 256", {8, 16},
+        [&](Program& p, std::size_t headroom, std::ostream& report) {
+            const std::uint64_t before = fingerprint(p.document());
+            AddressSpaceLimit limit(headroom);
+            const std::size_t from = p.dialogs.messages.size();
+            p.form.ED_TEXTURE->trigger();
+            const testing::EditorControls& controls = p.controls;
+            for (int click = 0; click < 16; ++click) controls.Picture6->onMouseDown(1, 1, 1);
+            checkWindow(p, from, report);
+            if (fingerprint(p.document()) != before) report << "FAILED: the document changed\n";
+            const int zoom = p.state.editor.Zoom();
+            if (p.form.Frame4->isHidden() || zoom != kMaxZoom ||
+                p.dialogs.messages.size() != from ||
+                controls.Picture5->outerWidth() != 256 * zoom + 1 ||
+                controls.Picture5->outerHeight() != 256 * zoom + 1) {
+                report << "FAILED: not shown at zoom 16 (zoom " << zoom << ", "
+                       << p.dialogs.messages.size() - from << " messages)\n";
+            } else {
+                report << "outcome: done\n";
+            }
+            checkStillWorks(p, dir.file("small.wad"), dir.file("saved.wad"), limit, report);
+        },
+        false);
 }
 
 // At zoom 16 on an 8 x 8 texture, the texture number goes to the 256 x 256 one.
 TEST_F(OutOfMemory, GoingToA256TextureAtZoom16) {
-    sweep("Texture :, 8 x 8 to 256 x 256 at zoom 16", {4, 8, 16, 24, 32, 48, 64, 96},
-          [&](Program& p, std::size_t headroom, std::ostream& report) {
-              p.form.ED_TEXTURE->trigger();
-              const testing::EditorControls& controls = p.controls;
-              controls.Text1->setText("1");
-              controls.Command2->click();
-              while (p.state.editor.Zoom() < kMaxZoom) controls.Picture6->onMouseDown(1, 1, 1);
-              AddressSpaceLimit limit(headroom);
-              const std::size_t from = p.dialogs.messages.size();
-              controls.Text1->setText("0");
-              controls.Command2->click();
-              checkWindow(p, from, report);
-              const int zoom = p.state.editor.Zoom();
-              if (p.state.editor.CurrentTexture() != 0 || controls.Text1->text() != "0")
-                  report << "FAILED: texture 0 is not selected\n";
-              if (controls.Picture5->outerWidth() != 256 * zoom + 1)
-                  report << "FAILED: the canvas is not the texture at zoom " << zoom << "\n";
-              if (zoom == kMaxZoom && p.dialogs.messages.size() == from)
-                  report << "outcome: done\n";
-              else
-                  report << "outcome: message (zoom " << zoom << "): " << firstMessage(p, from)
-                         << "\n";
-              checkStillWorks(p, dir.file("small.wad"), dir.file("saved.wad"), limit, report);
-          });
+    sweep(
+        "Texture :, 8 x 8 to 256 x 256 at zoom 16", {8, 16},
+        [&](Program& p, std::size_t headroom, std::ostream& report) {
+            p.form.ED_TEXTURE->trigger();
+            const testing::EditorControls& controls = p.controls;
+            controls.Text1->setText("1");
+            controls.Command2->click();
+            while (p.state.editor.Zoom() < kMaxZoom) controls.Picture6->onMouseDown(1, 1, 1);
+            AddressSpaceLimit limit(headroom);
+            const std::size_t from = p.dialogs.messages.size();
+            controls.Text1->setText("0");
+            controls.Command2->click();
+            checkWindow(p, from, report);
+            if (p.state.editor.CurrentTexture() != 0 || controls.Text1->text() != "0")
+                report << "FAILED: texture 0 is not selected\n";
+            if (p.state.editor.Zoom() != kMaxZoom || p.dialogs.messages.size() != from ||
+                controls.Picture5->outerWidth() != 256 * kMaxZoom + 1)
+                report << "FAILED: not shown at zoom 16\n";
+            else
+                report << "outcome: done\n";
+            checkStillWorks(p, dir.file("small.wad"), dir.file("saved.wad"), limit, report);
+        },
+        false);
 }
 
 }  // namespace

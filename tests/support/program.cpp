@@ -78,15 +78,16 @@ std::string editorShowsTextureAfresh(const Program& program, bool everyRow) {
     const TextureRect rect = program.state.editor.TextureRect();
     const int zoom = program.state.editor.Zoom();
     const Bitmap& preview = c.Picture6->image();
-    const Bitmap& canvas = c.Picture5->image();
+    const toolkit::PictureSurface& canvas = *c.Picture5;
     if (preview.width() != rect.TexWidth || preview.height() != rect.TexHeight)
         return "the preview is not the texture's size";
-    if (canvas.width() != rect.TexWidth * zoom + 1 || canvas.height() != rect.TexHeight * zoom + 1)
+    const int canvasWidth = rect.TexWidth * zoom + 1, canvasHeight = rect.TexHeight * zoom + 1;
+    if (canvas.innerWidth() != canvasWidth || canvas.innerHeight() != canvasHeight)
         return "the canvas is not the texture's size at zoom " + std::to_string(zoom);
     const Bitmap* map = program.state.map.surfacePixels();
     const Color background = c.Picture6->backColor();
     std::vector<std::uint8_t> row(std::size_t(rect.TexWidth) * 3);
-    std::vector<std::uint8_t> wide(std::size_t(canvas.width()) * 3, 255);  // the extra column
+    const Color white = rgb(255, 255, 255);
     for (int r = 0; r < rect.TexHeight; ++r) {
         for (int col = 0; col < rect.TexWidth; ++col) {
             const std::int64_t x = std::int64_t(rect.TexLeft) + col;
@@ -99,21 +100,30 @@ std::string editorShowsTextureAfresh(const Program& program, bool everyRow) {
                 out[1] = std::uint8_t(background >> 8);
                 out[2] = std::uint8_t(background);
             }
-            for (int k = 0; k < zoom; ++k)
-                std::memcpy(wide.data() + (std::size_t(col) * zoom + k) * 3, out, 3);
         }
         if (std::memcmp(preview.row(r), row.data(), row.size()) != 0)
             return "preview row " + std::to_string(r) + " differs";
+        // Each texel's corners on the canvas (every row of it with `everyRow`), and the extra
+        // last column.
         for (int k = 0; k < zoom; ++k) {
             if (!everyRow && k != 0 && k != zoom - 1) continue;
-            if (std::memcmp(canvas.row(r * zoom + k), wide.data(), wide.size()) != 0)
-                return "canvas row " + std::to_string(r * zoom + k) + " (texel row " +
-                       std::to_string(r) + ") differs";
+            const int y = r * zoom + k;
+            const std::string where = "canvas row " + std::to_string(y) + " (texel row " +
+                                      std::to_string(r) + ") differs";
+            for (int col = 0; col < rect.TexWidth; ++col) {
+                const std::uint8_t* p = row.data() + std::size_t(col) * 3;
+                const Color texel = rgb(p[2], p[1], p[0]);
+                if (canvas.pixel(col * zoom, y) != texel ||
+                    canvas.pixel(col * zoom + zoom - 1, y) != texel)
+                    return where;
+            }
+            if (canvas.pixel(canvasWidth - 1, y) != white) return where;
         }
     }
-    const std::vector<std::uint8_t> white(wide.size(), 255);
-    if (std::memcmp(canvas.row(canvas.height() - 1), white.data(), white.size()) != 0)
-        return "the canvas's extra last row is not white";
+    for (int x = 0; x < canvasWidth; ++x) {
+        if (canvas.pixel(x, canvasHeight - 1) != white)
+            return "the canvas's extra last row is not white";
+    }
     return {};
 }
 

@@ -250,10 +250,10 @@ TEST_F(Editor, ZoomStopsAtSixteenAndTwoWithoutRedrawing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " button " << c.button);
         form.Frame4->showZoom(std::int16_t(c.from));
-        controls.Picture5->fillBox(0, 0, 0, 0, rgb(1, 2, 3));  // a mark a redraw would cover
+        controls.Picture6->fillBox(0, 0, 0, 0, rgb(1, 2, 3));  // a mark a redraw would cover
         controls.Picture6->onMouseDown(c.button, 5, 5);
         EXPECT_EQ(editor().Zoom(), c.to);
-        EXPECT_EQ(controls.Picture5->pixel(0, 0) == rgb(1, 2, 3), c.from == c.to);
+        EXPECT_EQ(controls.Picture6->pixel(0, 0) == rgb(1, 2, 3), c.from == c.to);
     }
 }
 

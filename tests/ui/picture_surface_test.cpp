@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <string>
@@ -213,6 +214,49 @@ TEST(PictureSurface, RepaintsWhatNoOpaqueControlAboveItCovers) {
         if (above != Above::Opaque)
             EXPECT_EQ(window.grab().toImage().pixelColor(30, 10), QColor(255, 0, 0));
     }
+}
+
+// A surface magnifying another's image shows each source pixel as a square, its background past
+// the source, and a change to the source once told; it keeps no image, and pixel() and sizes are
+// in its own pixels. Both the window's own repaint (read back from the screen) and a grab.
+TEST(PictureSurface, MagnifiedSurfaceShowsItsSourceScaled) {
+    PictureSurface source(nullptr, BorderStyle::None, kWhite);
+    source.resizeOuter(5, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) source.fillBox(x, y, x, y, rgb(10 * x, 20 * y, 40));
+    QWidget window;
+    window.resize(60, 50);
+    PictureSurface view(&window, BorderStyle::None, rgb(200, 201, 202));
+    view.magnify(&source, 4);
+    view.setOuterGeometry(3, 2, 5 * 4 + 1, 4 * 4 + 1);
+    EXPECT_EQ(view.image().width(), 0);
+    EXPECT_EQ(view.innerWidth(), 21);
+    EXPECT_EQ(view.pixel(13, 9), rgb(30, 40, 40));
+    EXPECT_EQ(view.pixel(20, 3), rgb(200, 201, 202));
+    EXPECT_EQ(view.pixel(21, 3), 0u);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto expectShown = [&](const QImage& shown, const char* how) {
+        for (int y = 0; y < 17; ++y) {
+            for (int x = 0; x < 21; ++x) {
+                const Color c = view.pixel(x, y);
+                ASSERT_EQ(shown.pixelColor(3 + x, 2 + y),
+                          QColor(int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255)))
+                    << how << " " << x << "," << y;
+            }
+        }
+    };
+    const auto screen = [&] {
+        QCoreApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage();
+    };
+    expectShown(screen(), "screen");
+    source.fillBox(2, 1, 2, 1, kRed);
+    view.imageChanged(PixelRect{8, 4, 12, 8});
+    EXPECT_EQ(view.pixel(9, 5), kRed);
+    expectShown(screen(), "screen after a change");
+    expectShown(window.grab().toImage(), "grab");
 }
 
 // Mouse events through the window, as the platform delivers them: button codes, positions in

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -161,27 +162,20 @@ void fillRow(std::uint8_t* row, int from, int to, const RowPattern& pattern) {
     if (p < end) std::memcpy(p, pattern.bytes, std::size_t(end - p));
 }
 
-// The pixels of `area` in the screen's 32-bit format, in one fast pass: Qt draws a 24-bit image
-// by converting it a pixel at a time, several times slower. One buffer serves every surface; the
-// user-interface thread paints one at a time. `overlay`, when given, draws over them.
-QImage screenPixels(const Bitmap& image, const QRect& area,
-                    const std::function<void(const DevicePixels&)>& overlay) {
-    static QImage buffer;
-    if (buffer.width() < area.width() || buffer.height() < area.height()) {
-        buffer = QImage(std::max(buffer.width(), area.width()),
-                        std::max(buffer.height(), area.height()), QImage::Format_RGB32);
-    }
-    std::uint8_t* const bits = buffer.bits();
+// `area` of `image` converted into 32-bit rows at `bits`, in one fast pass: Qt draws a 24-bit
+// image by converting it a pixel at a time, several times slower. `overlay`, when given, draws
+// over them.
+void convertArea(const Bitmap& image, const QRect& area, std::uint8_t* bits, qsizetype bytesPerLine,
+                 const std::function<void(const DevicePixels&)>& overlay) {
     for (int y = 0; y < area.height(); ++y) {
-        expandToRgb32(
-            image.row(area.top() + y) + std::size_t(area.left()) * 3,
-            reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * buffer.bytesPerLine()),
-            std::size_t(area.width()));
+        expandToRgb32(image.row(area.top() + y) + std::size_t(area.left()) * 3,
+                      reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * bytesPerLine),
+                      std::size_t(area.width()));
     }
     if (overlay) {
         DevicePixels shown;
         shown.bits = bits;
-        shown.bytesPerLine = buffer.bytesPerLine();
+        shown.bytesPerLine = bytesPerLine;
         shown.width = area.width();
         shown.height = area.height();
         shown.deviceLeft = area.left();
@@ -191,8 +185,142 @@ QImage screenPixels(const Bitmap& image, const QRect& area,
         describeDevicePixels(shown, area.left(), area.top());
         overlay(shown);
     }
+}
+
+// The pixels of `area` in the screen's 32-bit format, to be drawn. One buffer serves every
+// surface; the user-interface thread paints one at a time.
+QImage screenPixels(const Bitmap& image, const QRect& area,
+                    const std::function<void(const DevicePixels&)>& overlay) {
+    static QImage buffer;
+    if (buffer.width() < area.width() || buffer.height() < area.height()) {
+        buffer = QImage(std::max(buffer.width(), area.width()),
+                        std::max(buffer.height(), area.height()), QImage::Format_RGB32);
+    }
+    convertArea(image, area, buffer.bits(), buffer.bytesPerLine(), overlay);
     return QImage(buffer.constBits(), area.width(), area.height(), buffer.bytesPerLine(),
                   QImage::Format_RGB32);
+}
+
+// The 32-bit image `painter` really paints on, with a widget pixel's place in it, where pixels
+// can be written there directly: a plain raster image one to one with the widget's pixels. A
+// brush move then costs one conversion of its pixels instead of a conversion and a copy.
+QImage* directTarget(QPainter& painter, QPoint& offset) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+        format != QImage::Format_ARGB32)
+        return nullptr;
+    // Writing must not make the image a copy of its own that the painter does not paint on.
+    if (!image->isDetached() || image->devicePixelRatio() != 1.0) return nullptr;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return nullptr;
+    offset = QPoint(int(transform.dx()), int(transform.dy()));
+    return image;
+}
+
+// Pixels `left` to `left + width` of row `y` of a view showing `source` with each pixel as
+// `scale` x `scale`, B, G, R, into `out`: the background past the source.
+void magnifiedRow(const Bitmap& source, int scale, const RowPattern& background, int y, int left,
+                  int width, std::uint8_t* out) {
+    const int end = left + width;
+    int x = left;
+    if (y / scale < source.height()) {
+        const std::uint8_t* in = source.row(y / scale);
+        const int stop = std::min(end, source.width() * scale);
+        while (x < stop) {
+            const int column = x / scale;
+            const int run = std::min(stop, (column + 1) * scale) - x;
+            const std::uint8_t* pixel = in + column * 3;
+            for (int k = 0; k < run; ++k, out += 3) std::memcpy(out, pixel, 3);
+            x += run;
+        }
+    }
+    fillRow(out, 0, end - x, background);
+}
+
+// A B, G, R pixel in the screen's 32-bit format.
+inline std::uint32_t opaque(const std::uint8_t* p) {
+    return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+template <int Scale>
+std::uint32_t* widenBy(const std::uint8_t* in, int count, std::uint32_t* out) {
+    for (int i = 0; i < count; ++i, in += 3) {
+        const std::uint32_t pixel = opaque(in);
+        for (int k = 0; k < Scale; ++k) *out++ = pixel;
+    }
+    return out;
+}
+
+// `count` pixels, each written `scale` times; the editor's zooms get a loop of their own, which
+// the compiler turns into a few wide stores a pixel.
+std::uint32_t* widenRow(const std::uint8_t* in, int count, int scale, std::uint32_t* out) {
+    switch (scale) {
+        case 1:
+            expandToRgb32(in, out, std::size_t(count));
+            return out + count;
+        case 2:
+            return widenBy<2>(in, count, out);
+        case 3:
+            return widenBy<3>(in, count, out);
+        case 4:
+            return widenBy<4>(in, count, out);
+        case 8:
+            return widenBy<8>(in, count, out);
+        case 16:
+            return widenBy<16>(in, count, out);
+        default:
+            for (int i = 0; i < count; ++i, in += 3) out = std::fill_n(out, scale, opaque(in));
+            return out;
+    }
+}
+
+// `area` of such a view in 32-bit rows at `bits`: each row of the source made once, straight
+// in the screen's format, and the rows that repeat it copied.
+void magnifyArea(const Bitmap& source, int scale, Color background, const QRect& area,
+                 std::uint8_t* bits, qsizetype bytesPerLine) {
+    const std::uint32_t fill = 0xFF000000u | (background & 0xFFu) << 16 | (background & 0xFF00u) |
+                               (background >> 16 & 0xFFu);
+    const int end = area.left() + area.width();
+    const int sourceEnd = std::min(end, source.width() * scale);
+    const std::size_t rowBytes = std::size_t(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::uint8_t* const rowStart = bits + std::size_t(y - area.top()) * bytesPerLine;
+        const int sourceRow = y / scale < source.height() ? y / scale : -1;
+        if (y > area.top() &&
+            sourceRow == ((y - 1) / scale < source.height() ? (y - 1) / scale : -1)) {
+            std::memcpy(rowStart, rowStart - bytesPerLine, rowBytes);
+            continue;
+        }
+        auto* out = reinterpret_cast<std::uint32_t*>(rowStart);
+        int x = area.left();
+        if (sourceRow >= 0 && x < sourceEnd) {
+            const std::uint8_t* in = source.row(sourceRow);
+            // A part of a pixel at either end, whole pixels between.
+            const int first = x / scale, last = (sourceEnd - 1) / scale;
+            const int head = std::min(sourceEnd, (first + 1) * scale) - x;
+            out = std::fill_n(out, head, opaque(in + first * 3));
+            x += head;
+            if (first < last) {
+                const int whole = (sourceEnd - x) / scale;
+                out = widenRow(in + (first + 1) * 3, whole, scale, out);
+                x += whole * scale;
+                out = std::fill_n(out, sourceEnd - x, opaque(in + last * 3));
+                x = sourceEnd;
+            }
+        }
+        std::fill_n(out, end - x, fill);
+    }
 }
 
 // The part of a widget inside each of its ancestors up to its window, in its own pixels: what
@@ -289,6 +417,10 @@ protected:
     // unwind through the toolkit's painting.
     void paintEvent(QPaintEvent* event) override try {
         QPainter painter(this);
+        if (m_owner->m_magnified) {
+            paintMagnified(painter, event->region());
+            return;
+        }
         if (!m_owner->m_keepsImage) {
             // A pixel wider all round: on a scaled screen the device pixels at the edge are
             // painted too, as far as the widget reaches.
@@ -315,6 +447,20 @@ protected:
                                   QRect(0, 0, image.width(), image.height()), zoom,
                                   &m_owner->onOverlay);
                 continue;
+            }
+            QPoint offset;
+            if (QImage* target = directTarget(painter, offset)) {
+                // Only where the painter itself may paint; anything else is drawn.
+                const QRect into = area.translated(offset);
+                const QRegion allowed = painter.paintEngine()->systemClip();
+                if (target->rect().contains(into) &&
+                    (allowed.isEmpty() || (QRegion(into) - allowed).isEmpty())) {
+                    convertArea(image, area,
+                                target->bits() + std::size_t(into.top()) * target->bytesPerLine() +
+                                    std::size_t(into.left()) * 4,
+                                target->bytesPerLine(), m_owner->onOverlay);
+                    continue;
+                }
             }
             painter.setClipRect(area);
             painter.drawImage(area.topLeft(), screenPixels(image, area, m_owner->onOverlay));
@@ -363,6 +509,54 @@ protected:
     }
 
 private:
+    void paintMagnified(QPainter& painter, const QRegion& region) {
+        const Bitmap& source = m_owner->m_magnified->image();
+        const int scale = m_owner->m_scale;
+        const RowPattern background(m_owner->m_background);
+        const QRect shown = isVisible() ? insideAncestors(this) : QRect();
+        const double ratio = devicePixelRatioF();
+        for (QRect area : region) {
+            area &= rect();
+            if (!shown.isEmpty()) area &= shown;
+            if (area.isEmpty()) continue;
+            if (ratio != 1.0) {
+                // The widget pixels around the part as well, for the device pixels at its edge.
+                const QRect around = area.adjusted(-1, -1, 1, 1) & rect();
+                QImage pixels(around.size(), QImage::Format_BGR888);
+                for (int y = around.top(); y <= around.bottom(); ++y) {
+                    magnifiedRow(source, scale, background, y, around.left(), around.width(),
+                                 pixels.scanLine(y - around.top()));
+                }
+                paintDevicePixels(painter, area, pixels.constBits(), pixels.bytesPerLine(), around);
+                continue;
+            }
+            QPoint offset;
+            if (QImage* target = directTarget(painter, offset)) {
+                const QRect into = area.translated(offset);
+                const QRegion allowed = painter.paintEngine()->systemClip();
+                if (target->rect().contains(into) &&
+                    (allowed.isEmpty() || (QRegion(into) - allowed).isEmpty())) {
+                    magnifyArea(source, scale, m_owner->m_background, area,
+                                target->bits() + std::size_t(into.top()) * target->bytesPerLine() +
+                                    std::size_t(into.left()) * 4,
+                                target->bytesPerLine());
+                    continue;
+                }
+            }
+            static QImage buffer;
+            if (buffer.width() < area.width() || buffer.height() < area.height()) {
+                buffer = QImage(std::max(buffer.width(), area.width()),
+                                std::max(buffer.height(), area.height()), QImage::Format_RGB32);
+            }
+            magnifyArea(source, scale, m_owner->m_background, area, buffer.bits(),
+                        buffer.bytesPerLine());
+            painter.setClipRect(area);
+            painter.drawImage(area.topLeft(),
+                              QImage(buffer.constBits(), area.width(), area.height(),
+                                     buffer.bytesPerLine(), QImage::Format_RGB32));
+        }
+    }
+
     // An event's position as pixelPosition gives it for the device pixel under the pointer, in
     // image pixels: the surface's one transform from the screen to its image.
     QPointF pointer(QPointF position) const {
@@ -453,6 +647,13 @@ void PictureSurface::showPixelsOf(std::function<const Bitmap*()> source) {
     m_client->update();
 }
 
+void PictureSurface::magnify(PictureSurface* source, int scale) {
+    m_magnified = source;
+    m_scale = std::max(scale, 1);
+    if (m_image.width() != 0) m_image = Bitmap();  // of no use while the source shows
+    m_client->update();
+}
+
 void PictureSurface::fitToSource() {
     const Bitmap* source = m_source ? m_source() : nullptr;
     if (!source) {
@@ -517,6 +718,13 @@ void PictureSurface::outlineBox(double x1, double y1, double x2, double y2, Colo
 }
 
 Color PictureSurface::pixel(int x, int y) const {
+    if (m_magnified) {
+        if (x < 0 || y < 0 || x >= innerWidth() || y >= innerHeight()) return 0;
+        const Bitmap& source = m_magnified->image();
+        if (x / m_scale >= source.width() || y / m_scale >= source.height()) return m_background;
+        const std::uint8_t* p = source.row(y / m_scale) + x / m_scale * 3;
+        return rgb(p[2], p[1], p[0]);
+    }
     const Bitmap& image = shownImage();
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
     const std::uint8_t* p = image.row(y) + x * 3;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include "imaging/surface.h"
@@ -84,12 +85,14 @@ public:
     int outerHeight() const { return height(); }
     // A surface keeping no image measures its inner area; one that does, its image.
     int innerWidth() const {
-        return m_keepsImage ? shownImage().width()
-                            : std::max(0, width() - 2 * borderWidth(m_border)) / m_zoom;
+        return m_keepsImage && !m_magnified
+                   ? shownImage().width()
+                   : std::max(0, width() - 2 * borderWidth(m_border)) / m_zoom;
     }
     int innerHeight() const {
-        return m_keepsImage ? shownImage().height()
-                            : std::max(0, height() - 2 * borderWidth(m_border)) / m_zoom;
+        return m_keepsImage && !m_magnified
+                   ? shownImage().height()
+                   : std::max(0, height() - 2 * borderWidth(m_border)) / m_zoom;
     }
     int left() const { return x(); }
     int top() const { return y(); }
@@ -108,6 +111,12 @@ public:
     // inner size is the source's; call fitToSource() when that changes.
     void showPixelsOf(std::function<const Bitmap*()> source);
     void fitToSource();
+
+    // The surface shows `source`'s image with each pixel as `scale` x `scale` of its own, and
+    // keeps no image: a zoomed view of a small picture needs no copy `scale`² times its size.
+    // Sizes, positions, the mouse and pixel() stay in the surface's own pixels, and those past
+    // the source's image show the background. Whoever changes the source's image says so to both.
+    void magnify(PictureSurface* source, int scale);
 
     // Each image pixel shows as `zoom` x `zoom` pixels of the surface (1 to 64); the image stays as
     // it is and the outer size follows. Mouse positions stay in image pixels.
@@ -172,7 +181,7 @@ private:
     // What shows: the source's pixels, or the surface's own image.
     const Bitmap& shownImage() const;
     // Whether the surface's own image shows, and so follows its size.
-    bool ownImage() const { return m_keepsImage && !(m_source && m_source()); }
+    bool ownImage() const { return m_keepsImage && !m_magnified && !(m_source && m_source()); }
     void drawBorder(QImage& pixels, QPoint at) const;
     void resizeImage(int innerWidth, int innerHeight);                       // keeps what overlaps
     void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
@@ -185,6 +194,8 @@ private:
     std::function<const Bitmap*()> m_source;
     Handle m_deviceContext = 0;
     int m_zoom = 1;
+    QPointer<PictureSurface> m_magnified;  // the surface whose image this one magnifies
+    int m_scale = 1;
 };
 
 }  // namespace vellumor::toolkit
