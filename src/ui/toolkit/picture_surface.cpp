@@ -766,11 +766,27 @@ void PictureSurface::paintEvent(QPaintEvent* event) try {
     if (!shown.isEmpty()) exposed &= shown;
     if (exposed.isEmpty()) return;
     QPainter painter(this);
+    const int b = borderWidth(m_border);
+    const QRect innerArea = rect().adjusted(b, b, -b, -b);
+    if (devicePixelRatioF() == 1.0) {
+        // One to one, the inner area covers all of itself: what is left is border, drawn as
+        // lines. Building each strip as an image first cost a resize as much as a control.
+        QRegion border;
+        for (const QRect& part : exposed) {
+            if (!part.intersects(innerArea)) border += part;
+        }
+        if (!border.isEmpty()) {
+            painter.save();
+            painter.setClipRegion(border);
+            drawBorder(painter);
+            painter.restore();
+            exposed -= border;
+        }
+    }
     for (const QRect& part : exposed) {
         // A pixel wider all round, for the device pixels at the edge of the part.
         const QRect area = part.adjusted(-1, -1, 1, 1) & rect();
         QImage pixels(area.size(), QImage::Format_BGR888);
-        const int b = borderWidth(m_border);
         const Bitmap& image = shownImage();
         const QRect inner(b, b, image.width() * m_zoom, image.height() * m_zoom);
         if (inner.isEmpty())
@@ -784,17 +800,19 @@ void PictureSurface::paintEvent(QPaintEvent* event) try {
                 std::memcpy(out, in + (std::clamp(x, inner.left(), inner.right()) - b) / m_zoom * 3,
                             3);
         }
-        drawBorder(pixels, area.topLeft());
+        if (m_border != BorderStyle::None) {
+            QPainter onPixels(&pixels);
+            onPixels.translate(-area.topLeft());
+            drawBorder(onPixels);
+        }
         paintDevicePixels(painter, part, pixels.constBits(), pixels.bytesPerLine(), area);
     }
 } catch (const std::bad_alloc&) {
 }
 
-// The border's lines onto `pixels`, which hold the widget's pixels from `at`.
-void PictureSurface::drawBorder(QImage& pixels, QPoint at) const {
+// The border's lines, in the widget's pixels.
+void PictureSurface::drawBorder(QPainter& painter) const {
     if (m_border == BorderStyle::None) return;
-    QPainter painter(&pixels);
-    painter.translate(-at);
     const int w = width(), h = height();
     auto line = [&painter](int x1, int y1, int x2, int y2, const QColor& color) {
         painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);

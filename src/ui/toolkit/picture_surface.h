@@ -12,6 +12,8 @@
 
 #include "imaging/surface.h"
 
+class QPainter;
+
 namespace vellumor::toolkit {
 
 enum class BorderStyle {
@@ -182,7 +184,7 @@ private:
     const Bitmap& shownImage() const;
     // Whether the surface's own image shows, and so follows its size.
     bool ownImage() const { return m_keepsImage && !m_magnified && !(m_source && m_source()); }
-    void drawBorder(QImage& pixels, QPoint at) const;
+    void drawBorder(QPainter& painter) const;
     void resizeImage(int innerWidth, int innerHeight);                       // keeps what overlaps
     void fillPixels(int left, int top, int right, int bottom, Color color);  // inclusive, clipped
 
