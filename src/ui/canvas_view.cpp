@@ -144,7 +144,16 @@ PixelRect CanvasView::canvasPixels(const PixelRect& texels) const {
 
 void CanvasView::SelectTexture(std::int16_t index, std::int16_t zoom) {
     m_editor.selectTexture(index);
-    ShowTexture(zoom);
+    try {
+        ShowTexture(zoom);
+    } catch (const std::bad_alloc&) {
+        // Nothing shown has changed: the editor stays on the texture and zoom it shows.
+        if (m_shown) {
+            m_editor.selectTexture(m_shownTexture);
+            m_editor.setZoom(std::int16_t(m_shownZoom));
+        }
+        throw;
+    }
 }
 
 void CanvasView::placeCanvas(double left, double top) {
@@ -181,9 +190,12 @@ void CanvasView::fitViewport(QSize grown) {
 }
 
 void CanvasView::ShowTexture(std::int16_t zoom) {
-    m_shown = false;
     const TextureRect rect = m_editor.TextureRect();
     const CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport());
+    // The preview's pixels are all that showing a texture allocates: made first, so that without
+    // memory nothing shown changes.
+    Picture6->resizeOuter(geometry.previewOuterWidth, geometry.previewOuterHeight);
+    m_shown = false;
     // The canvas keeps no pixels of its own: it shows the preview's, each as zoom x zoom, and
     // its extra last column and row, outside every texel, in its white background.
     Picture5->magnify(Picture6, zoom);
@@ -195,10 +207,10 @@ void CanvasView::ShowTexture(std::int16_t zoom) {
         m_placing = placing;
     }
     placeCanvas(geometry.left, geometry.top);
-    Picture6->resizeOuter(geometry.previewOuterWidth, geometry.previewOuterHeight);
     // Texels off the map keep the preview's background, on the canvas as on the preview.
     Picture6->Cls();
     m_shownRect = rect;
+    m_shownTexture = m_editor.CurrentTexture();
     m_shownZoom = zoom;
     m_shown = true;
     drawTexels({0, 0, rect.TexWidth, rect.TexHeight});

@@ -88,6 +88,7 @@ private:
     // What preview and canvas were last built for; m_shown is false while they show nothing.
     bool m_shown = false;
     TextureRect m_shownRect;
+    std::int16_t m_shownTexture = 0;
     int m_shownZoom = kOpeningZoom;
     bool m_placing = false;  // the scroll bars follow the canvas, they do not move it
     // Where the drag's last brush square went: the next move paints the line from there.

@@ -54,6 +54,11 @@ void EditorPanel::resizeEvent(QResizeEvent* event) {
     m_palette.keepPlace(grown);
 }
 
+void EditorPanel::hideEvent(QHideEvent* event) {
+    QGroupBox::hideEvent(event);
+    if (m_record.onSharingChanged) m_record.onSharingChanged();
+}
+
 void EditorPanel::openTexture(std::int16_t texture) {
     guarded(m_context, [&] { m_record.goToTexture(texture); });
 }

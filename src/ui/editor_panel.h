@@ -39,6 +39,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Hidden, the panel offers no texture to give its own pixels, whatever it last showed.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TextureEditor& m_editor;

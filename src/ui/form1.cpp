@@ -127,6 +127,8 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
 
 Form1::~Form1() {
     m_state.map.removeListener(this);
+    // The panels hide as Qt takes the window down, after this part of it is gone.
+    Frame4->setOnSharingChanged(nullptr);
 }
 
 void Form1::buildMenus() {

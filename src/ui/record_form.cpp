@@ -198,8 +198,18 @@ void RecordForm::showSharing() {
 }
 
 void RecordForm::VScroll3_Change() {
-    const auto index = std::int16_t(VScroll3->Value() + 1);
-    m_select(index);
+    selectAndShow(std::int16_t(VScroll3->Value() + 1));
+}
+
+// The record shown, and what it shares, follow the editor's texture even when showing its
+// pixels ran out of memory part way.
+void RecordForm::selectAndShow(std::int16_t index) {
+    try {
+        m_select(index);
+    } catch (const std::bad_alloc&) {
+        ShowTextureRecord(m_editor.CurrentTexture());
+        throw;
+    }
     ShowTextureRecord(index);
 }
 
@@ -209,7 +219,12 @@ void RecordForm::Command2_Click() {
 }
 
 void RecordForm::goToTexture(std::int16_t texture) {
-    m_select(texture);
+    try {
+        m_select(texture);
+    } catch (const std::bad_alloc&) {
+        ShowTextureRecord(m_editor.CurrentTexture());
+        throw;
+    }
     VScroll3->setValue(std::int16_t(texture - 1));
     ShowTextureRecord(texture);
 }

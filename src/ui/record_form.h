@@ -39,6 +39,7 @@ private:
     void connectHandlers();
     void ShowTextureRecord(std::int16_t index);
     void VScroll3_Change();
+    void selectAndShow(std::int16_t index);
     void Command2_Click();  // "Texture :"
     void Command3_Click();  // "Update"
     void Text9_Change();
