@@ -157,12 +157,18 @@ void CanvasView::SelectTexture(std::int16_t index, std::int16_t zoom) {
 }
 
 void CanvasView::placeCanvas(double left, double top) {
+    const bool placing = std::exchange(m_placing, true);
+    const auto across = std::int16_t(roundHalfEvenClamped(-left, -32768, 32767));
+    const auto down = std::int16_t(roundHalfEvenClamped(-top, -32768, 32767));
+    HScroll1->setValue(across);
+    VScroll2->setValue(down);
+    m_placing = placing;
+    // A bar keeps to its range: a centred canvas just lower or narrower than the viewport can lie
+    // a pixel past it (at an even viewport size), and then goes where its bar says, inside.
+    if (HScroll1->Value() != across) left = -HScroll1->Value();
+    if (VScroll2->Value() != down) top = -VScroll2->Value();
     m_editor.setCanvasOrigin(left, top);
     Picture5->moveTo(left, top);
-    const bool placing = std::exchange(m_placing, true);
-    HScroll1->setValue(std::int16_t(roundHalfEvenClamped(-left, -32768, 32767)));
-    VScroll2->setValue(std::int16_t(roundHalfEvenClamped(-top, -32768, 32767)));
-    m_placing = placing;
 }
 
 Viewport CanvasView::viewport() const {

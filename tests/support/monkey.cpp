@@ -894,7 +894,10 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
         if (!shown.empty()) return "the editor shows other than the texture afresh: " + shown;
         const EditorControls& c = p.controls;
         if (c.Picture5->left() != -c.HScroll1->Value() || c.Picture5->top() != -c.VScroll2->Value())
-            return "the canvas is not where its scroll bars say";
+            return "the canvas is not where its scroll bars say (canvas at " +
+                   std::to_string(c.Picture5->left()) + ", " + std::to_string(c.Picture5->top()) +
+                   "; bars at " + std::to_string(c.HScroll1->Value()) + ", " +
+                   std::to_string(c.VScroll2->Value()) + ")";
     }
     if (std::string history = checkHistory(); !history.empty()) return history;
     const MapModel& model = p.state.map;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QMap>
 #include <QScreen>
@@ -135,6 +136,22 @@ TEST_F(WindowSize, ALargerWindowGivesTheViewportsTheSpaceAndKeepsTheRestInPlace)
     EXPECT_EQ(controls.HScroll1->Max(), 257 - width + 4);
     EXPECT_EQ(controls.VScroll2->Max(), 257 - height + 4);
     EXPECT_EQ(testing::editorShowsTextureAfresh(*this), "");
+}
+
+// One pixel taller than the opening size, a 95-texel-high texture at zoom 4 (381 pixels) is
+// centred at 2.5 in a 386-pixel viewport, past its bar's range (0 to -1): it goes where the bar
+// says, inside the viewport's inner area.
+TEST_F(WindowSize, ACentredCanvasSitsWhereItsBarsSayAtAnEvenViewportSize) {
+    growClient({0, 1});
+    form.ED_TEXTURE_Click();
+    controls.Text8->setText("94");
+    controls.Command3->click();
+    ASSERT_EQ(state.editor.TextureRect().TexHeight, 95);
+    EXPECT_EQ(controls.VScroll2->Max(), 381 - 386 + 4);
+    EXPECT_EQ(controls.Picture5->top(), -controls.VScroll2->Value());
+    EXPECT_EQ(state.editor.canvasTop(), controls.Picture5->top());
+    EXPECT_LE(controls.Picture5->top() + 381, controls.Picture3->innerHeight());
+    EXPECT_EQ(controls.Picture5->left(), -controls.HScroll1->Value());
 }
 
 TEST_F(WindowSize, AResizeWithTheEditorOpenPlacesTheCanvasForTheNewViewport) {
