@@ -198,19 +198,20 @@ void RecordForm::showSharing() {
 }
 
 void RecordForm::VScroll3_Change() {
-    selectAndShow(std::int16_t(VScroll3->Value() + 1));
+    const auto index = std::int16_t(VScroll3->Value() + 1);
+    select(index);
+    ShowTextureRecord(index);
 }
 
-// The record shown, and what it shares, follow the editor's texture even when showing its
-// pixels ran out of memory part way.
-void RecordForm::selectAndShow(std::int16_t index) {
+// Where showing the texture runs out of memory part way, the record shown, and what it shares,
+// follow the texture the editor stays on.
+void RecordForm::select(std::int16_t index) {
     try {
         m_select(index);
     } catch (const std::bad_alloc&) {
         ShowTextureRecord(m_editor.CurrentTexture());
         throw;
     }
-    ShowTextureRecord(index);
 }
 
 void RecordForm::Command2_Click() {
@@ -219,12 +220,7 @@ void RecordForm::Command2_Click() {
 }
 
 void RecordForm::goToTexture(std::int16_t texture) {
-    try {
-        m_select(texture);
-    } catch (const std::bad_alloc&) {
-        ShowTextureRecord(m_editor.CurrentTexture());
-        throw;
-    }
+    select(texture);
     VScroll3->setValue(std::int16_t(texture - 1));
     ShowTextureRecord(texture);
 }

@@ -39,9 +39,9 @@ private:
     void connectHandlers();
     void ShowTextureRecord(std::int16_t index);
     void VScroll3_Change();
-    void selectAndShow(std::int16_t index);
-    void Command2_Click();  // "Texture :"
-    void Command3_Click();  // "Update"
+    void select(std::int16_t index);  // the texture, through the editor
+    void Command2_Click();            // "Texture :"
+    void Command3_Click();            // "Update"
     void Text9_Change();
     void Text10_Change();
     void recordChanged(int index) override;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -201,31 +201,42 @@ QImage screenPixels(const Bitmap& image, const QRect& area,
                   QImage::Format_RGB32);
 }
 
-// The 32-bit image `painter` really paints on, with a widget pixel's place in it, where pixels
-// can be written there directly: a plain raster image one to one with the widget's pixels. A
-// brush move then costs one conversion of its pixels instead of a conversion and a copy.
-QImage* directTarget(QPainter& painter, QPoint& offset) {
+// Where `area` of the widget `painter` paints lies in the 32-bit image it really paints on, when
+// pixels can be written there directly: a plain raster image one to one with the widget's
+// pixels, and the area inside the painter's clip. A brush move then costs one conversion of its
+// pixels instead of a conversion and a copy. Null otherwise: then the pixels are drawn.
+struct DirectPixels {
+    std::uint8_t* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+};
+DirectPixels directPixels(QPainter& painter, const QRect& area) {
     QPaintEngine* engine = painter.paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return {};
     QPaintDevice* device = engine->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return {};
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
         format != QImage::Format_ARGB32)
-        return nullptr;
+        return {};
     // Writing must not make the image a copy of its own that the painter does not paint on.
-    if (!image->isDetached() || image->devicePixelRatio() != 1.0) return nullptr;
+    if (!image->isDetached() || image->devicePixelRatio() != 1.0) return {};
     if (painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.opacity() != 1.0)
-        return nullptr;
+        return {};
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate ||
         transform.dx() != std::floor(transform.dx()) ||
         transform.dy() != std::floor(transform.dy()))
-        return nullptr;
-    offset = QPoint(int(transform.dx()), int(transform.dy()));
-    return image;
+        return {};
+    const QRect into = area.translated(int(transform.dx()), int(transform.dy()));
+    const QRegion allowed = engine->systemClip();
+    if (!image->rect().contains(into) ||
+        !(allowed.isEmpty() || (QRegion(into) - allowed).isEmpty()))
+        return {};
+    return {image->bits() + std::size_t(into.top()) * image->bytesPerLine() +
+                std::size_t(into.left()) * 4,
+            image->bytesPerLine()};
 }
 
 // Pixels `left` to `left + width` of row `y` of a view showing `source` with each pixel as
@@ -448,19 +459,9 @@ protected:
                                   &m_owner->onOverlay);
                 continue;
             }
-            QPoint offset;
-            if (QImage* target = directTarget(painter, offset)) {
-                // Only where the painter itself may paint; anything else is drawn.
-                const QRect into = area.translated(offset);
-                const QRegion allowed = painter.paintEngine()->systemClip();
-                if (target->rect().contains(into) &&
-                    (allowed.isEmpty() || (QRegion(into) - allowed).isEmpty())) {
-                    convertArea(image, area,
-                                target->bits() + std::size_t(into.top()) * target->bytesPerLine() +
-                                    std::size_t(into.left()) * 4,
-                                target->bytesPerLine(), m_owner->onOverlay);
-                    continue;
-                }
+            if (const DirectPixels direct = directPixels(painter, area); direct.bits) {
+                convertArea(image, area, direct.bits, direct.bytesPerLine, m_owner->onOverlay);
+                continue;
             }
             painter.setClipRect(area);
             painter.drawImage(area.topLeft(), screenPixels(image, area, m_owner->onOverlay));
@@ -530,18 +531,10 @@ private:
                 paintDevicePixels(painter, area, pixels.constBits(), pixels.bytesPerLine(), around);
                 continue;
             }
-            QPoint offset;
-            if (QImage* target = directTarget(painter, offset)) {
-                const QRect into = area.translated(offset);
-                const QRegion allowed = painter.paintEngine()->systemClip();
-                if (target->rect().contains(into) &&
-                    (allowed.isEmpty() || (QRegion(into) - allowed).isEmpty())) {
-                    magnifyArea(source, scale, m_owner->m_background, area,
-                                target->bits() + std::size_t(into.top()) * target->bytesPerLine() +
-                                    std::size_t(into.left()) * 4,
-                                target->bytesPerLine());
-                    continue;
-                }
+            if (const DirectPixels direct = directPixels(painter, area); direct.bits) {
+                magnifyArea(source, scale, m_owner->m_background, area, direct.bits,
+                            direct.bytesPerLine);
+                continue;
             }
             static QImage buffer;
             if (buffer.width() < area.width() || buffer.height() < area.height()) {
