@@ -187,18 +187,29 @@ void convertArea(const Bitmap& image, const QRect& area, std::uint8_t* bits, qsi
     }
 }
 
-// The pixels of `area` in the screen's 32-bit format, to be drawn. One buffer serves every
+// A 32-bit buffer of at least `size`, for pixels on their way to the screen. One serves every
 // surface; the user-interface thread paints one at a time.
-QImage screenPixels(const Bitmap& image, const QRect& area,
-                    const std::function<void(const DevicePixels&)>& overlay) {
+QImage& screenBuffer(QSize size) {
     static QImage buffer;
-    if (buffer.width() < area.width() || buffer.height() < area.height()) {
-        buffer = QImage(std::max(buffer.width(), area.width()),
-                        std::max(buffer.height(), area.height()), QImage::Format_RGB32);
+    if (buffer.width() < size.width() || buffer.height() < size.height()) {
+        buffer = QImage(std::max(buffer.width(), size.width()),
+                        std::max(buffer.height(), size.height()), QImage::Format_RGB32);
     }
-    convertArea(image, area, buffer.bits(), buffer.bytesPerLine(), overlay);
+    return buffer;
+}
+
+// `area`'s part of the buffer, as an image to draw.
+QImage screenPart(const QImage& buffer, QSize area) {
     return QImage(buffer.constBits(), area.width(), area.height(), buffer.bytesPerLine(),
                   QImage::Format_RGB32);
+}
+
+// The pixels of `area` in the screen's 32-bit format, to be drawn.
+QImage screenPixels(const Bitmap& image, const QRect& area,
+                    const std::function<void(const DevicePixels&)>& overlay) {
+    QImage& buffer = screenBuffer(area.size());
+    convertArea(image, area, buffer.bits(), buffer.bytesPerLine(), overlay);
+    return screenPart(buffer, area.size());
 }
 
 // Where `area` of the widget `painter` paints lies in the 32-bit image it really paints on, when
@@ -536,17 +547,11 @@ private:
                             direct.bytesPerLine);
                 continue;
             }
-            static QImage buffer;
-            if (buffer.width() < area.width() || buffer.height() < area.height()) {
-                buffer = QImage(std::max(buffer.width(), area.width()),
-                                std::max(buffer.height(), area.height()), QImage::Format_RGB32);
-            }
+            QImage& buffer = screenBuffer(area.size());
             magnifyArea(source, scale, m_owner->m_background, area, buffer.bits(),
                         buffer.bytesPerLine());
             painter.setClipRect(area);
-            painter.drawImage(area.topLeft(),
-                              QImage(buffer.constBits(), area.width(), area.height(),
-                                     buffer.bytesPerLine(), QImage::Format_RGB32));
+            painter.drawImage(area.topLeft(), screenPart(buffer, area.size()));
         }
     }
 
