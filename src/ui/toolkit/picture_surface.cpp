@@ -524,7 +524,6 @@ private:
     void paintMagnified(QPainter& painter, const QRegion& region) {
         const Bitmap& source = m_owner->m_magnified->image();
         const int scale = m_owner->m_scale;
-        const RowPattern background(m_owner->m_background);
         const QRect shown = isVisible() ? insideAncestors(this) : QRect();
         const double ratio = devicePixelRatioF();
         for (QRect area : region) {
@@ -534,6 +533,7 @@ private:
             if (ratio != 1.0) {
                 // The widget pixels around the part as well, for the device pixels at its edge.
                 const QRect around = area.adjusted(-1, -1, 1, 1) & rect();
+                const RowPattern background(m_owner->m_background);
                 QImage pixels(around.size(), QImage::Format_BGR888);
                 for (int y = around.top(); y <= around.bottom(); ++y) {
                     magnifiedRow(source, scale, background, y, around.left(), around.width(),
