@@ -100,7 +100,8 @@ void TextureEditor::setSelectedComponent(std::uint8_t RgbTriple::*component, std
 void TextureEditor::updateRecord(const RecordTexts& fields) {
     TextureRecord record = m_map.document().Textures[std::size_t(m_currentTexture)];
     auto update = [](const std::string& text, auto& value, std::int32_t low, std::int32_t high) {
-        if (text.empty()) return;
+        // A text that is no number (letters) is refused like one that does not fit.
+        if (!startsWithNumber(text)) return;
         if (auto v = wholeNumberWithin(LeadingNumber(text), low, high)) {
             value = static_cast<std::remove_reference_t<decltype(value)>>(*v);
         }

@@ -84,8 +84,9 @@ public:
     void setSelectedComponent(std::uint8_t RgbTriple::*component, std::uint8_t value);
     void setSelectedColour(RgbTriple colour) { m_palette(m_selCol, m_selRow) = colour; }
 
-    // Stores each typed field whose value, taken to the nearest whole number, fits the field;
-    // an empty field or one that does not fit is left as it was.
+    // Stores each typed field that starts with a number whose value, taken to the nearest whole
+    // number, fits the field; an empty field, one with no number (letters) or one that does not
+    // fit is left as it was.
     void updateRecord(const RecordTexts& fields);
     void setGroup(const std::string& group);
     void setName(const std::string& name);

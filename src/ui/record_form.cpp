@@ -119,10 +119,7 @@ namespace {
 
 // Shows on a field why its text cannot be used, or takes the mark away when `reason` is empty.
 void mark(toolkit::TextField* field, const QString& reason) {
-    const bool marked = !field->property("markedBad").toString().isEmpty();
-    if (reason.isEmpty() && !marked) return;
-    field->setProperty("markedBad", reason);
-    field->setStyleSheet(reason.isEmpty() ? QString() : "QLineEdit { border: 1px solid red; }");
+    field->setMarked(!reason.isEmpty());
     field->setToolTip(reason.isEmpty() ? field->property("usualToolTip").toString() : reason);
 }
 

@@ -637,15 +637,16 @@ TEST_F(Editor, UpdateStoresWhatFitsAndKeepsTheTypedTexts) {
     type({"", "", "", "", "", "", ""});
     EXPECT_EQ(state.document().Textures[0], original);
 
+    // Letters are no number: that field stays as it was.
     type({"abc", "7.6", "-2", "254", "3.5", "", "2.5"});
-    EXPECT_EQ(state.document().Textures[0], (TextureRecord{0, 8, -2, 254, 4, 255, 2}));
+    EXPECT_EQ(state.document().Textures[0], (TextureRecord{16, 8, -2, 254, 4, 255, 2}));
     EXPECT_EQ(recordFields(), (std::vector<QString>{"abc", "7.6", "-2", "254", "3.5", "", "2.5"}));
-    // FlipX 254 is not set: XCoord 0 is the right column of a 5-wide texture.
-    EXPECT_EQ(rect(), (TextureRect{-4, 8 - 512, 5, 3}));
+    // FlipX 254 is not set: XCoord 16 is the right column of a 5-wide texture.
+    EXPECT_EQ(rect(), (TextureRect{12, 8 - 512, 5, 3}));
 
     // Values that do not fit leave their fields unchanged.
     type({"256", "-1", "40000", "255", "255.5", "-0.4", "1e3"});
-    EXPECT_EQ(state.document().Textures[0], (TextureRecord{0, 8, -2, 255, 4, 0, 2}));
+    EXPECT_EQ(state.document().Textures[0], (TextureRecord{16, 8, -2, 255, 4, 0, 2}));
     type({"", "", "-32768", "", "", "", ""});
     EXPECT_EQ(state.document().Textures[0].TileRef, -32768);
 

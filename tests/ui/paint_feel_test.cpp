@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -145,40 +146,74 @@ TEST_F(PaintFeel, TheLabelsShowTheZoomAndTheBrush) {
     EXPECT_FALSE(label("ZoomLabel")->accessibleName().isEmpty());
 }
 
-TEST_F(PaintFeel, AFieldWhoseTextCannotBeUsedIsMarkedUntilItCan) {
+// A marked field is never stored, by Enter or by "Update"; an unmarked one is. Texture 0's
+// record is {16, 32, 0, 255, 63, 255, 63}.
+TEST_F(PaintFeel, AFieldWhoseTextCannotBeUsedIsMarkedAndNeverStoredUntilItCan) {
+    const auto stored = [this](toolkit::TextField* field) {
+        const TextureRecord& record = document().Textures[0];
+        return field == controls.Text2 ? record.XCoord
+               : field == controls.Text4 ? record.TileRef
+                                         : record.Width;
+    };
+    const QFont usual = controls.Text2->font();
     const struct {
         toolkit::TextField* field;
         const char* text;
         const char* reason;  // "": not marked
+        int value;           // the record's value afterwards
     } cases[] = {
-        {controls.Text2, "abc", "not a number"},
-        {controls.Text2, "300", "0 to 255"},
-        {controls.Text2, "12", ""},
-        {controls.Text2, "", ""},
-        {controls.Text4, "-40000", "-32768 to 32767"},
-        {controls.Text1, "99", "no texture 99; the last is 9"},
-        {controls.Text1, "-1", "no texture -1; the first is 0"},
-        {controls.Text1, "1e300", "no such texture; the last is 9"},
-        {controls.Text1, "x", "not a number"},
-        {controls.Text1, "9", ""},
+        {controls.Text2, "abc", "not a number", 16},
+        {controls.Text2, "300", "0 to 255", 16},
+        {controls.Text2, "12", "", 12},
+        {controls.Text2, "", "", 12},
+        {controls.Text2, "7abc", "", 7},
+        {controls.Text2, ".", "not a number", 7},
+        {controls.Text4, "-40000", "-32768 to 32767", 0},
+        {controls.Text4, "-x", "not a number", 0},
+        {controls.Text4, "-3", "", -3},
+        {controls.Text6, "abc", "not a number", 63},
+        {controls.Text6, "255.5", "0 to 255", 63},
+        {controls.Text6, "255.4", "", 255},
+        {controls.Text1, "99", "no texture 99; the last is 9", -1},
+        {controls.Text1, "-1", "no texture -1; the first is 0", -1},
+        {controls.Text1, "1e300", "no such texture; the last is 9", -1},
+        {controls.Text1, "x", "not a number", -1},
+        {controls.Text1, "0", "", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString usual = c.field->toolTip();
         c.field->setText(c.text);
         if (*c.reason) {
             EXPECT_EQ(c.field->toolTip(), c.reason);
-            EXPECT_FALSE(c.field->styleSheet().isEmpty());
+            EXPECT_TRUE(c.field->isMarked());
         } else {
-            EXPECT_TRUE(c.field->styleSheet().isEmpty());
+            EXPECT_FALSE(c.field->isMarked());
             EXPECT_NE(c.field->toolTip(), "");
         }
-        (void)usual;
+        EXPECT_EQ(c.field->font(), usual);
+        if (c.value < 0) continue;
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(stored(c.field), c.value);
+        EXPECT_EQ(state.editor.CurrentTexture(), 0);
     }
-    // "Update" still does as before: what fits is stored, the rest left alone.
-    controls.Text2->setText("300");
+
+    // "Update" stores the other fields and leaves the marked one, and its mark, as they were.
+    controls.Text2->setText("x");
+    controls.Text6->setText("9");
     controls.Command3->click();
-    EXPECT_EQ(document().Textures[0].XCoord, 16);
+    EXPECT_EQ(document().Textures[0].XCoord, 7);
+    EXPECT_EQ(document().Textures[0].Width, 9);
+    EXPECT_EQ(controls.Text2->text(), "x");
+    EXPECT_EQ(controls.Text2->toolTip(), "not a number");
+    const auto frame = [&] { return controls.Text2->grab().toImage().pixelColor(0, 9); };
+    EXPECT_EQ(frame(), QColor(255, 0, 0));
+    controls.Text2->setText("20");
+    EXPECT_FALSE(controls.Text2->isMarked());
+    EXPECT_NE(frame(), QColor(255, 0, 0));
+    EXPECT_EQ(controls.Text2->font(), usual);
+    EXPECT_EQ(QFontInfo(controls.Text2->font()).pixelSize(), QFontInfo(usual).pixelSize());
+    controls.Command3->click();
+    EXPECT_EQ(document().Textures[0].XCoord, 20);
 }
 
 TEST_F(PaintFeel, EveryControlOfTheEditorHasATooltip) {
@@ -186,8 +221,9 @@ TEST_F(PaintFeel, EveryControlOfTheEditorHasATooltip) {
         const bool interactive = qobject_cast<toolkit::TextField*>(control) ||
                                  qobject_cast<toolkit::ScrollBar*>(control) ||
                                  qobject_cast<QPushButton*>(control);
-        if (interactive)
+        if (interactive) {
             EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+        }
     }
     for (toolkit::PictureSurface* surface :
          {controls.Picture3, controls.Picture4, controls.Picture5, controls.Picture6,

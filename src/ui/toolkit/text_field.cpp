@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 
 namespace vellumor::toolkit {
 
@@ -10,6 +11,20 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (onChange) onChange();
     });
+}
+
+void TextField::setMarked(bool marked) {
+    if (marked == m_marked) return;
+    m_marked = marked;
+    update();
+}
+
+void TextField::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!m_marked) return;
+    QPainter painter(this);
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 namespace {
