@@ -14,11 +14,15 @@
 namespace vellumor {
 
 FileRequest bitmapOpenRequest() {
-    return {"load Bitmap", "bmp", "Windows Bmp|*.bmp|PNG Image|*.png", DialogMode::Open, {}};
+    const std::string filter =
+        std::string(kBitmapOrPngFilter) + "|Windows Bmp|*.bmp|PNG image|*.png";
+    return {"load Bitmap", "bmp", filter, DialogMode::Open, {}};
 }
 
 FileRequest bitmapSaveRequest() {
-    return {"Save Bitmap", "bmp", "Windows Bitmap|*.bmp|PNG Image|*.png", DialogMode::Save, {}};
+    const std::string filter =
+        std::string(kBitmapOrPngFilter) + "|Windows Bitmap|*.bmp|PNG image|*.png";
+    return {"Save Bitmap", "bmp", filter, DialogMode::Save, {}};
 }
 
 namespace {
@@ -64,7 +68,9 @@ FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs) {
     if (!path.empty()) {
         const Bitmap* surface = map.surfacePixels();
         const int rows = map.image().rows();
-        if (!surface) {
+        if (std::string why = writableImageName(path); !why.empty()) {
+            result = FileResult::failed(path, std::move(why));
+        } else if (!surface) {
             result = FileResult::failed(path, "There is no texture map to save");
         } else {
             result = hasPngExtension(path) ? saveMapPng(path, *surface, rows)

@@ -16,8 +16,8 @@ FileRequest bitmapSaveRequest();
 // the textures on the map use is loaded only when the user says so.
 FileResult LoadBitmap(MapModel& map, Dialogs& dialogs);
 
-// Save As Bitmap: asks for a file name and writes the map there as a 24-bit Windows bitmap, or
-// as a PNG file when the name ends in ".png".
+// Save As Bitmap: asks for a file name and writes the map there as a 24-bit Windows bitmap when
+// the name ends in ".bmp", as a PNG file when it ends in ".png"; any other name is refused.
 // Nothing chosen writes nothing; a failure leaves any old file as it was; both are reported.
 FileResult SaveAsBitmap(const MapModel& map, Dialogs& dialogs);
 

@@ -9,7 +9,8 @@ namespace vellumor {
 
 enum class DialogMode { Open, Save };
 
-// A file-dialog request. The filter is "description|*.ext".
+// A file-dialog request. The filter is "description|*.ext", or several such pairs in a row
+// ("description|*.a *.b|description|*.a|..."), the first shown at first.
 struct FileRequest {
     std::string title;
     std::string defaultExtension;  // without the dot
@@ -18,6 +19,9 @@ struct FileRequest {
     // Where the dialog starts: a file to name, or a folder; empty: the folder last used.
     std::string suggestedPath;
 };
+
+// The first filter of every dialog for a bitmap or PNG file; each kind follows on its own.
+inline constexpr const char* kBitmapOrPngFilter = "Bitmap or PNG image|*.bmp *.png";
 
 // A question and the answers it offers. SaveDiscardCancel: Save is the default, Escape cancels.
 // YesNo: No is the default and Escape's answer. RecoverDiscard: Recover is the default, Escape

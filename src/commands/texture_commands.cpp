@@ -1,5 +1,6 @@
 #include "commands/texture_commands.h"
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,22 @@ std::vector<RgbTriple> texturePixels(const MapModel& map, const TextureRect& rec
 }  // namespace
 
 FileRequest textureExportRequest() {
-    return {"Export Texture", "png", "PNG Image|*.png|Windows Bitmap|*.bmp", DialogMode::Save, {}};
+    const std::string filter =
+        std::string(kBitmapOrPngFilter) + "|PNG image|*.png|Windows Bitmap|*.bmp";
+    return {"Export Texture", "png", filter, DialogMode::Save, {}};
 }
 
+// Any image Qt reads may be imported: all of them together, then each kind on its own.
 FileRequest textureImportRequest() {
-    return {"Import Texture", "png", "Images|" + readableImagePatterns(), DialogMode::Open, {}};
+    std::string filter = std::string(kBitmapOrPngFilter) + "|Every image Vellumor reads|" +
+                         readableImagePatterns() + "|Windows Bitmap|*.bmp|PNG image|*.png";
+    for (const std::string& format : readableImageFormats()) {
+        if (format == "bmp" || format == "png") continue;
+        std::string kind = format;
+        for (char& c : kind) c = char(std::toupper(static_cast<unsigned char>(c)));
+        filter += "|" + kind + " image|*." + format;
+    }
+    return {"Import Texture", "png", filter, DialogMode::Open, {}};
 }
 
 FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialogs& dialogs) {

@@ -12,7 +12,8 @@ FileRequest textureImportRequest();
 
 // Export Texture: asks for a file name and writes the current texture there, TexWidth x
 // TexHeight, texels off the map in the transparent magenta: a PNG file when the name ends in
-// ".png", else a 24-bit bitmap. A failure is reported; a cancelled dialog says nothing.
+// ".png", a 24-bit bitmap when it ends in ".bmp"; any other name is refused. A failure is
+// reported; a cancelled dialog says nothing.
 FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialogs& dialogs);
 
 // Import Texture: asks for an image of exactly the current texture's size and writes it into the

@@ -9,7 +9,7 @@
 namespace vellumor {
 
 FileRequest wadOpenRequest() {
-    return {"load Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Open, {}};
+    return {"load Wad File", "wad", "Level WAD|*.wad", DialogMode::Open, {}};
 }
 
 FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
@@ -61,7 +61,7 @@ FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
 }
 
 FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
-    FileRequest request{"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save, {}};
+    FileRequest request{"Save Wad File", "wad", "Level WAD|*.wad", DialogMode::Save, {}};
     request.suggestedPath = map.documentPath();
     const std::string path = ChooseFile(dialogs, request);
     const FileResult result =

@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cctype>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "document/file_io.h"
 
@@ -23,26 +26,53 @@ std::string sizes(int w, int h, int width, int height) {
            std::to_string(width) + " x " + std::to_string(height);
 }
 
+// Whether `path` ends in `extension`, in any case.
+bool endsWith(const std::string& path, std::string_view extension) {
+    if (path.size() < extension.size()) return false;
+    std::string tail = path.substr(path.size() - extension.size());
+    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return tail == extension;
+}
+
 }  // namespace
+
+std::vector<std::string> readableImageFormats() {
+    std::vector<std::string> formats;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        formats.push_back(format.toStdString());
+    return formats;
+}
 
 std::string readableImagePatterns() {
     std::string patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    for (const std::string& format : readableImageFormats()) {
         if (!patterns.empty()) patterns += ' ';
-        patterns += "*." + format.toStdString();
+        patterns += "*." + format;
     }
     return patterns;
 }
 
 bool hasPngExtension(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".png";
+    return endsWith(path, ".png");
+}
+
+std::string writableImageName(const std::string& path) {
+    if (endsWith(path, ".png") || endsWith(path, ".bmp")) return {};
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    const std::string said =
+        dot == std::string::npos || dot == 0
+            ? "The name has no ending to say the kind of image"
+            : "The name ends in " + name.substr(dot) + ", a kind of image Vellumor does not write";
+    return said + ": end it in .png or .bmp";
 }
 
 FileResult writeTextureImage(const std::string& path, int width, int height,
                              const std::vector<RgbTriple>& pixels) {
+    if (std::string why = writableImageName(path); !why.empty()) {
+        return FileResult::failed(path, std::move(why));
+    }
     try {
         const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height,
                            qsizetype(width) * 3, QImage::Format_RGB888);

@@ -12,7 +12,8 @@ namespace vellumor {
 constexpr RgbTriple kTransparent{255, 0, 255};
 
 // Writes `width` x `height` pixels (rows top first) as a PNG file when `path` ends in ".png"
-// (any case), otherwise as a 24-bit Windows bitmap; atomically.
+// (any case), as a 24-bit Windows bitmap when it ends in ".bmp"; atomically. Any other name is
+// refused (writableImageName) and nothing is written.
 FileResult writeTextureImage(const std::string& path, int width, int height,
                              const std::vector<RgbTriple>& pixels);
 
@@ -22,10 +23,16 @@ FileResult writeTextureImage(const std::string& path, int width, int height,
 FileResult readTextureImage(const std::string& path, int width, int height,
                             std::vector<RgbTriple>& out);
 
-// The file patterns of every image format that can be read ("*.bmp *.png ...").
+// The name of every image format that can be read, as its file extension ("bmp", "png", ...).
+std::vector<std::string> readableImageFormats();
+// Their file patterns ("*.bmp *.png ...").
 std::string readableImagePatterns();
 
 // Whether `path` names a PNG file by its extension.
 bool hasPngExtension(const std::string& path);
+
+// Why an image cannot be written under `path`: only a name ending in ".png" or ".bmp" (any case)
+// says which of the two kinds it holds. Empty when it can.
+std::string writableImageName(const std::string& path);
 
 }  // namespace vellumor

@@ -15,8 +15,8 @@ using toolkit::makeLabel;
 namespace {
 
 const char* const kExportHelp =
-    "Using a Package such as PaintShopPro you should select File Load and change the image type "
-    "to RAW.  On selecting the file to load (which you will find at the path above) you will be "
+    "Using a paint package you should select File Load and change the image type to RAW.  On "
+    "selecting the file to load (which you will find at the path above) you will be "
     "given a dialog box on which you should enter the information relating to the number of "
     "columns and rows as laid out above.  The byte order will always be RGB for this type of "
     "operation.  There is no offset to worry about for this RAW file.  You should note that the "
@@ -26,8 +26,8 @@ const char* const kExportHelp =
     "try using the other options available with this utility.";
 
 const char* const kImportHelp =
-    "To import the RAW data that you have edited in a paint package such as PaintShopPro you "
-    "should select the wad file that you wish to import the data into from the following dialog "
+    "To import the RAW data that you have edited in a paint package you should select the wad file "
+    "that you wish to import the data into from the following dialog "
     "box.  You should note that this type of import requires that a .dat file exists in the wads "
     "directory.  This file will exist so long as you originally exported the data using this "
     "program.  Using this method it is not possible to import a RAW file exported from a WAD "

@@ -176,7 +176,8 @@ TEST_P(BitmapFormats, LoadBitmapMakesTheFilesPixelsTheMap) {
     const FileResult result = LoadBitmap(f.map, dialogs);
     ASSERT_TRUE(result.isDone()) << result.reason;
     EXPECT_EQ(dialogs.requests.at(0).title, "load Bitmap");
-    EXPECT_EQ(dialogs.requests.at(0).filter, "Windows Bmp|*.bmp|PNG Image|*.png");
+    EXPECT_EQ(dialogs.requests.at(0).filter,
+              "Bitmap or PNG image|*.bmp *.png|Windows Bmp|*.bmp|PNG image|*.png");
     EXPECT_EQ(f.document().MapBytes, 768 * kRows);
     ASSERT_EQ(f.document().TextureMap.rows(), kRows);
 
@@ -294,7 +295,8 @@ TEST(SaveBitmap, SavedFileIs24BitAndLoadsBackAsTheSameMap) {
     const FileResult saved = SaveAsBitmap(f.map, dialogs);
     ASSERT_TRUE(saved.isDone()) << saved.reason;
     EXPECT_EQ(dialogs.requests.at(0).title, "Save Bitmap");
-    EXPECT_EQ(dialogs.requests.at(0).filter, "Windows Bitmap|*.bmp|PNG Image|*.png");
+    EXPECT_EQ(dialogs.requests.at(0).filter,
+              "Bitmap or PNG image|*.bmp *.png|Windows Bitmap|*.bmp|PNG image|*.png");
     EXPECT_EQ(dialogs.requests.at(0).mode, DialogMode::Save);
 
     const Bytes file = testing::readFile(f.dir.file("out.bmp"));

@@ -77,7 +77,7 @@ TEST(WadCommands, LoadAsksWithTheWadRequestAndEmptiesTypedNames) {
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].title, "load Wad File");
     EXPECT_EQ(dialogs.requests[0].defaultExtension, "wad");
-    EXPECT_EQ(dialogs.requests[0].filter, "Tombraider Wad|*.wad");
+    EXPECT_EQ(dialogs.requests[0].filter, "Level WAD|*.wad");
     EXPECT_EQ(dialogs.requests[0].mode, DialogMode::Open);
 }
 

@@ -280,7 +280,10 @@ TEST_F(Form1Test, LayoutSpotChecks) {
 }
 
 TEST_F(Form1Test, HelpTextsAndStyledLabelsAsLaidOut) {
-    EXPECT_TRUE(form.Frame1->Label1->text().startsWith("Using a Package such as PaintShopPro"));
+    EXPECT_TRUE(form.Frame1->Label1->text().startsWith(
+        "Using a paint package you should select File Load and change the image type to RAW.  "));
+    EXPECT_TRUE(form.Frame2->Label12->text().startsWith(
+        "To import the RAW data that you have edited in a paint package you should select "));
     EXPECT_TRUE(
         form.Frame1->Label1->text().contains("RGB for this type of operation.  There is no"));
     EXPECT_TRUE(form.Frame1->Label1->text().contains("RAW data extractions \\ imports can only"));

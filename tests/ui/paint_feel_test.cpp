@@ -151,7 +151,7 @@ TEST_F(PaintFeel, TheLabelsShowTheZoomAndTheBrush) {
 TEST_F(PaintFeel, AFieldWhoseTextCannotBeUsedIsMarkedAndNeverStoredUntilItCan) {
     const auto stored = [this](toolkit::TextField* field) {
         const TextureRecord& record = document().Textures[0];
-        return field == controls.Text2 ? record.XCoord
+        return field == controls.Text2   ? record.XCoord
                : field == controls.Text4 ? record.TileRef
                                          : record.Width;
     };

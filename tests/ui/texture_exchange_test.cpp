@@ -2,7 +2,12 @@
 // the map as a PNG file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <utility>
+
 #include <QAction>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -181,11 +186,7 @@ TEST_F(TextureExchange, TransparentPixelsBecomeMagentaAndTexelsOffTheMapAreSkipp
     }
 }
 
-TEST_F(TextureExchange, TheMapMovesThroughAPngFileAndTheFirstFiltersStay) {
-    EXPECT_EQ(bitmapOpenRequest().filter.rfind("Windows Bmp|*.bmp|", 0), 0u);
-    EXPECT_EQ(bitmapSaveRequest().filter.rfind("Windows Bitmap|*.bmp|", 0), 0u);
-    EXPECT_NE(bitmapSaveRequest().filter.find("*.png"), std::string::npos);
-
+TEST_F(TextureExchange, TheMapMovesThroughAPngFile) {
     const TextureMap before = document().TextureMap;
     dialogs.paths = {dir.file("map.PNG")};
     form.SVBITMAP_Click();
@@ -210,6 +211,106 @@ TEST_F(TextureExchange, TheMapMovesThroughAPngFileAndTheFirstFiltersStay) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("255 pixels wide"), std::string::npos);
     EXPECT_EQ(document().TextureMap, before);
+}
+
+// Only a name ending in .png or .bmp says which kind of image a file holds: any other is refused,
+// with the reason, and nothing is written. The ending's case does not matter.
+TEST_F(TextureExchange, ImagesAreWrittenOnlyUnderANameThatSaysTheirKind) {
+    openTexture(1);
+    const struct {
+        const char* name;
+        const char* command;
+        QAction* action;
+    } commands[] = {{"Export Texture", "EXTEXTURE", form.EXTEXTURE},
+                    {"Save As Bitmap", "SVBITMAP", form.SVBITMAP}};
+    const struct {
+        const char* file;
+        const char* written;  // the file's first bytes; null: refused with `reason`
+        const char* reason;
+    } names[] = {
+        {"t.jpg", nullptr, "The name ends in .jpg, a kind of image Vellumor does not write"},
+        {"t.png.txt", nullptr, "The name ends in .txt, a kind of image Vellumor does not write"},
+        {"t", nullptr, "The name has no ending to say the kind of image"},
+        {".bmp.", nullptr, "The name ends in ., a kind of image Vellumor does not write"},
+        {"t.BMP", "BM", nullptr},
+        {"t.Png", "\x89PNG", nullptr},
+    };
+    for (const auto& command : commands) {
+        for (const auto& name : names) {
+            SCOPED_TRACE(std::string(command.name) + ", " + name.file);
+            const std::string path = dir.file(name.file);
+            std::remove(path.c_str());
+            dialogs.paths = {path};
+            dialogs.messages.clear();
+            command.action->trigger();
+            if (name.written) {
+                EXPECT_TRUE(dialogs.messages.empty());
+                const Bytes file = testing::readFile(path);
+                const std::string start = name.written;
+                ASSERT_GE(file.size(), start.size());
+                EXPECT_EQ(std::string(file.begin(), file.begin() + std::ptrdiff_t(start.size())),
+                          start);
+                continue;
+            }
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0], std::string(kNotSaved) + "\n\n" + path + "\n" +
+                                               name.reason + ": end it in .png or .bmp.");
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+        }
+    }
+    EXPECT_EQ(saved(), original);
+}
+
+// Every dialog for an image lists bitmap and PNG files together first, then each kind its
+// command reads or writes on its own; the WAD dialogs name level WADs.
+TEST_F(TextureExchange, EveryFileDialogListsEachKindItsCommandTakes) {
+    openTexture(0);
+    using Filters = std::vector<std::pair<std::string, std::string>>;
+    const auto pairs = [](const std::string& filter) {
+        const QStringList parts = QString::fromStdString(filter).split('|');
+        Filters found;
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            found.emplace_back(parts[i].toStdString(), parts[i + 1].toStdString());
+        EXPECT_EQ(parts.size() % 2, 0) << filter;
+        return found;
+    };
+    const std::pair<std::string, std::string> both{"Bitmap or PNG image", "*.bmp *.png"};
+    Filters imports{both, {"Every image Vellumor reads", readableImagePatterns()}};
+    imports.emplace_back("Windows Bitmap", "*.bmp");
+    imports.emplace_back("PNG image", "*.png");
+    for (const std::string& format : readableImageFormats()) {
+        if (format != "bmp" && format != "png")
+            imports.emplace_back(QString::fromStdString(format).toUpper().toStdString() + " image",
+                                 "*." + format);
+    }
+    ASSERT_GT(imports.size(), 4u);
+    const struct {
+        const char* title;
+        std::function<void()> run;
+        Filters filters;
+    } cases[] = {
+        {"load Bitmap",
+         [&] { form.LDBITMAP_Click(); },
+         {both, {"Windows Bmp", "*.bmp"}, {"PNG image", "*.png"}}},
+        {"Save Bitmap",
+         [&] { form.SVBITMAP_Click(); },
+         {both, {"Windows Bitmap", "*.bmp"}, {"PNG image", "*.png"}}},
+        {"Export Texture",
+         [&] { form.EXTEXTURE->trigger(); },
+         {both, {"PNG image", "*.png"}, {"Windows Bitmap", "*.bmp"}}},
+        {"Import Texture", [&] { form.IMTEXTURE->trigger(); }, imports},
+        {"load Wad File", [&] { form.LDWAD_Click(); }, {{"Level WAD", "*.wad"}}},
+        {"Save Wad File", [&] { form.SVWAD_Click(); }, {{"Level WAD", "*.wad"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs.requests.clear();
+        c.run();  // cancelled
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].title, c.title);
+        EXPECT_EQ(pairs(dialogs.requests[0].filter), c.filters);
+    }
+    EXPECT_EQ(saved(), original);
 }
 
 }  // namespace

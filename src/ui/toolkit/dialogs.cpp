@@ -14,8 +14,8 @@ namespace {
 
 const char* const kLastFolder = "dialogs/lastFolder";
 
-// "Tombraider Wad|*.wad" becomes "Tombraider Wad (*.wad)"; further description and pattern
-// pairs become further filters.
+// "Level WAD|*.wad" becomes "Level WAD (*.wad)"; further description and pattern pairs become
+// further filters.
 QStringList qtFilters(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
     QStringList filters;
@@ -26,6 +26,16 @@ QStringList qtFilters(const std::string& filter) {
     return filters;
 }
 
+// The extension of the one kind a Qt filter names ("PNG image (*.png)" gives "png"), or
+// `fallback` where it names several or none.
+QString suffixFor(const QString& filter, const QString& fallback) {
+    const qsizetype star = filter.indexOf("*.");
+    if (star < 0 || filter.indexOf("*.", star + 2) >= 0) return fallback;
+    const QString rest = filter.mid(star + 2);
+    const qsizetype end = rest.indexOf(QRegularExpression("[ )]"));
+    return end < 0 ? rest : rest.left(end);
+}
+
 }  // namespace
 
 std::string QtDialogs::chooseFile(const FileRequest& request) {
@@ -34,13 +44,11 @@ std::string QtDialogs::chooseFile(const FileRequest& request) {
     dialog.setNameFilters(qtFilters(request.filter));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     // A name typed without an extension takes the one of the filter shown.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
-        const qsizetype star = f.indexOf("*.");
-        if (star < 0) return;
-        const QString rest = f.mid(star + 2);
-        const qsizetype end = rest.indexOf(QRegularExpression("[ )]"));
-        dialog.setDefaultSuffix(end < 0 ? rest : rest.left(end));
-    });
+    const QString ownSuffix = QString::fromStdString(request.defaultExtension);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, ownSuffix](const QString& filter) {
+                         dialog.setDefaultSuffix(suffixFor(filter, ownSuffix));
+                     });
     if (request.mode == DialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
