@@ -68,10 +68,8 @@ void CanvasView::build(QWidget* container) {
                              kDownBar.y(), kDownBar.width(), kDownBar.height(), 0, 32767, 64);
     // Where no other control lies: above the preview, below the record fields, and right of the
     // brush size bar.
-    m_zoomLabel = makeLabel(container, "", 72, 194, 100, 13);
-    m_zoomLabel->setAccessibleName("Zoom");
-    m_brushLabel = makeLabel(container, "", 124, 394, 60, 13);
-    m_brushLabel->setAccessibleName("Brush size value");
+    m_zoomLabel = makeValueLabel(container, "Zoom", "", 72, 194, 100, 13);
+    m_brushLabel = makeValueLabel(container, "Brush", "", 124, 394, 60, 13);
     showZoomAndBrush();
     Picture6->client()->setToolTip(
         "The texture at full size. Click: zoom in; right click: zoom out; Ctrl+wheel: zoom.");

@@ -10,8 +10,7 @@
 #include "ui/editor_views.h"
 #include "ui/toolkit/picture_surface.h"
 #include "ui/toolkit/scroll_bar.h"
-
-class QLabel;
+#include "ui/toolkit/value_label.h"
 
 namespace vellumor {
 
@@ -110,8 +109,8 @@ private:
     toolkit::PictureSurface* Picture5;  // zoomed canvas: the preview magnified
     toolkit::ScrollBar* HScroll1;       // canvas scroll, across
     toolkit::ScrollBar* VScroll2;       // canvas scroll, down
-    QLabel* m_zoomLabel;                // "Zoom 4x"
-    QLabel* m_brushLabel;               // "Brush 3"
+    toolkit::ValueLabel* m_zoomLabel;   // "Zoom 4x"
+    toolkit::ValueLabel* m_brushLabel;  // "Brush 3"
 };
 
 }  // namespace vellumor

@@ -24,6 +24,7 @@ using toolkit::makeFrame;
 using toolkit::makeLabel;
 using toolkit::makeScrollBar;
 using toolkit::makeSurface;
+using toolkit::makeValueLabel;
 
 namespace {
 // The map viewport, its scroll bar and the information frame at the opening size. The viewport
@@ -40,16 +41,16 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Frame5 = makeFrame(this, "Wad File Information", kInformation.x(), kInformation.y(),
                        kInformation.width(), kInformation.height());
     Label19 = makeLabel(Frame5, "File Version:", 16, 40, 65, 17);
-    Label21 = makeLabel(Frame5, "Label21", 80, 40, 57, 17);
+    Label21 = makeValueLabel(Frame5, "File Version", "Label21", 80, 40, 57, 17);
     Label14 = makeLabel(Frame5, "Number of Textures :", 16, 72, 113, 17);
-    Label22 = makeLabel(Frame5, "Label22", 120, 72, 65, 17);
+    Label22 = makeValueLabel(Frame5, "Number of Textures", "Label22", 120, 72, 65, 17);
     Label16 = makeLabel(Frame5, "Size of Texture Map :", 16, 120, 121, 17);
     Label17 = makeLabel(Frame5, "X:", 16, 136, 25, 17);
-    Label23 = makeLabel(Frame5, "Label23", 32, 136, 49, 17);
+    Label23 = makeValueLabel(Frame5, "Texture map width", "Label23", 32, 136, 49, 17);
     Label18 = makeLabel(Frame5, "Y:", 16, 152, 17, 17);
-    Label24 = makeLabel(Frame5, "Label24", 32, 152, 49, 17);
+    Label24 = makeValueLabel(Frame5, "Texture map rows", "Label24", 32, 152, 49, 17);
     Label20 = makeLabel(Frame5, "Bytes:", 16, 168, 33, 17);
-    Label25 = makeLabel(Frame5, "Label25", 48, 168, 65, 17);
+    Label25 = makeValueLabel(Frame5, "Texture map bytes", "Label25", 48, 168, 65, 17);
 
     Picture2 =
         makeSurface(this, "Map viewport", kViewport.x(), kViewport.y(), kViewport.width(),
@@ -62,8 +63,9 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Picture1->showPixelsOf([this] { return m_map.surfacePixels(); });
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", kBar.x(), kBar.y(), kBar.width(),
                              kBar.height(), 0, 200, 256);
-    Label41 = makeLabel(Frame5, "", 16, 200, 329, 17);
-    Label42 = makeLabel(Frame5, "", 16, 216, 329, 17);
+    Label41 = makeValueLabel(Frame5, "Free texels of the map", "", 16, 200, 329, 17);
+    Label42 =
+        makeValueLabel(Frame5, "Free texels of the page under the pointer", "", 16, 216, 329, 17);
     Label41->hide();
     Label42->hide();
     toolkit::nameControls({{Frame5, "Frame5"},
@@ -72,8 +74,6 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
                            {VScroll1, "VScroll1"},
                            {Label41, "Label41"},
                            {Label42, "Label42"}});
-    Label41->setAccessibleName("Free texels of the map");
-    Label42->setAccessibleName("Free texels of the page under the pointer");
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
     // Finding textures needs memory for its index; without it the pointer finds none.

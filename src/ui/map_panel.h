@@ -10,6 +10,7 @@
 #include "ui/notices.h"
 #include "ui/toolkit/picture_surface.h"
 #include "ui/toolkit/scroll_bar.h"
+#include "ui/toolkit/value_label.h"
 
 class QLabel;
 
@@ -69,21 +70,21 @@ public:
 
     QGroupBox* Frame5;                  // "Wad File Information"
     QLabel* Label19;                    // "File Version:"
-    QLabel* Label21;                    // WadVersion
+    toolkit::ValueLabel* Label21;       // WadVersion
     QLabel* Label14;                    // "Number of Textures :"
-    QLabel* Label22;                    // NumTextures
+    toolkit::ValueLabel* Label22;       // NumTextures
     QLabel* Label16;                    // "Size of Texture Map :"
     QLabel* Label17;                    // "X:"
-    QLabel* Label23;                    // map width, "256"
+    toolkit::ValueLabel* Label23;       // map width, "256"
     QLabel* Label18;                    // "Y:"
-    QLabel* Label24;                    // map rows
+    toolkit::ValueLabel* Label24;       // map rows
     QLabel* Label20;                    // "Bytes:"
-    QLabel* Label25;                    // MapBytes
+    toolkit::ValueLabel* Label25;       // MapBytes
     toolkit::PictureSurface* Picture2;  // map viewport, clips Picture1
     toolkit::PictureSurface* Picture1;  // map view
     toolkit::ScrollBar* VScroll1;       // map scroll
-    QLabel* Label41;                    // free texels of the map, with Free Space
-    QLabel* Label42;                    // free texels of the page under the pointer
+    toolkit::ValueLabel* Label41;       // free texels of the map, with Free Space
+    toolkit::ValueLabel* Label42;       // free texels of the page under the pointer
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

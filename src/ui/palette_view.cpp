@@ -36,12 +36,9 @@ void PaletteView::build(QWidget* container) {
     Label26 = makeLabel(Frame6, "R", 712, 16, 9, 17);
     Label27 = makeLabel(Frame6, "G", 712, 40, 9, 17);
     Label28 = makeLabel(Frame6, "B", 712, 64, 9, 17);
-    Label29 = makeLabel(Frame6, "Label29", 728, 16, 25, 17);
-    Label30 = makeLabel(Frame6, "Label30", 728, 40, 25, 17);
-    Label31 = makeLabel(Frame6, "Label31", 728, 64, 25, 17);
-    Label29->setAccessibleDescription("Red value");
-    Label30->setAccessibleDescription("Green value");
-    Label31->setAccessibleDescription("Blue value");
+    Label29 = makeValueLabel(Frame6, "Red", "Label29", 728, 16, 25, 17);
+    Label30 = makeValueLabel(Frame6, "Green", "Label30", 728, 40, 25, 17);
+    Label31 = makeValueLabel(Frame6, "Blue", "Label31", 728, 64, 25, 17);
     Picture8->client()->setToolTip(
         "Click: choose the colour to paint with; right click: copy the chosen colour here");
     Picture8->client()->setFocusPolicy(Qt::ClickFocus);

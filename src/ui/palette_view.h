@@ -8,6 +8,7 @@
 #include "ui/editor_views.h"
 #include "ui/toolkit/picture_surface.h"
 #include "ui/toolkit/scroll_bar.h"
+#include "ui/toolkit/value_label.h"
 
 class QGroupBox;
 class QLabel;
@@ -54,9 +55,9 @@ private:
     QLabel* Label26;                    // "R"
     QLabel* Label27;                    // "G"
     QLabel* Label28;                    // "B"
-    QLabel* Label29;                    // red value
-    QLabel* Label30;                    // green value
-    QLabel* Label31;                    // blue value
+    toolkit::ValueLabel* Label29;       // red value
+    toolkit::ValueLabel* Label30;       // green value
+    toolkit::ValueLabel* Label31;       // blue value
 };
 
 }  // namespace vellumor

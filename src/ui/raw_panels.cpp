@@ -50,16 +50,13 @@ ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent) {
     Label11->setFont(toolkit::classicFont("MS Sans Serif", 9.75, true));
     setHeadingColour(Label11);
     Label10 = makeLabel(this, "File to Load : ", 176, 120, 65, 17);
-    Label9 = makeLabel(this, "", 240, 120, 489, 41);
-    // A value label is read by its text; the description says what the value is.
-    Label9->setAccessibleDescription("Exported file");
+    Label9 = toolkit::makeValueLabel(this, "File to Load", "", 240, 120, 489, 41);
     Label5 = makeLabel(this, "No of Columns :", 176, 176, 81, 17);
-    Label6 = makeLabel(this, "256", 256, 176, 65, 17);
+    Label6 = toolkit::makeValueLabel(this, "No of Columns", "256", 256, 176, 65, 17);
     Label4 = makeLabel(this, "No of Rows :", 176, 200, 73, 17);
-    Label3 = makeLabel(this, "", 256, 200, 65, 17);
-    Label3->setAccessibleDescription("Number of rows");
+    Label3 = toolkit::makeValueLabel(this, "No of Rows", "", 256, 200, 65, 17);
     Label7 = makeLabel(this, "Byte Ordering :", 176, 224, 73, 17);
-    Label8 = makeLabel(this, "RGB", 256, 224, 65, 17);
+    Label8 = toolkit::makeValueLabel(this, "Byte Ordering", "RGB", 256, 224, 65, 17);
     Label2 = makeLabel(this, "HOW to use the RAW Data Extract", 176, 264, 289, 17);
     Label2->setFont(toolkit::classicFont("MS Sans Serif", 8.25, true, true));
     Label1 = makeLabel(this, kExportHelp, 176, 288, 425, 129);

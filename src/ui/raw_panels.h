@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "ui/toolkit/value_label.h"
+
 class QLabel;
 class QPushButton;
 
@@ -17,17 +19,17 @@ public:
     // Shows the panel with the exported WAD's path and its map's rows.
     void showExport(const std::string& path, int rows);
 
-    QLabel* Label11;  // "EXPORT OPERATION COMPLETED SUCCESSFULY" heading
-    QLabel* Label10;  // "File to Load : "
-    QLabel* Label9;   // the exported WAD's path
-    QLabel* Label5;   // "No of Columns :"
-    QLabel* Label6;   // "256"
-    QLabel* Label4;   // "No of Rows :"
-    QLabel* Label3;   // the exported map's rows
-    QLabel* Label7;   // "Byte Ordering :"
-    QLabel* Label8;   // "RGB"
-    QLabel* Label2;   // "HOW to use the RAW Data Extract" heading
-    QLabel* Label1;   // export help text
+    QLabel* Label11;              // "EXPORT OPERATION COMPLETED SUCCESSFULY" heading
+    QLabel* Label10;              // "File to Load : "
+    toolkit::ValueLabel* Label9;  // the exported WAD's path
+    QLabel* Label5;               // "No of Columns :"
+    toolkit::ValueLabel* Label6;  // "256"
+    QLabel* Label4;               // "No of Rows :"
+    toolkit::ValueLabel* Label3;  // the exported map's rows
+    QLabel* Label7;               // "Byte Ordering :"
+    toolkit::ValueLabel* Label8;  // "RGB"
+    QLabel* Label2;               // "HOW to use the RAW Data Extract" heading
+    QLabel* Label1;               // export help text
 };
 
 // Frame2, "RAW Import Information": how the import works, and "Continue" to run it.

@@ -33,8 +33,7 @@ void RecordForm::build(QWidget* container) {
     Command2 = makeButton(container, "Texture :", 32, 8, 57, 25);
     Text1 = makeTextField(container, "Texture number", "", 96, 8, 41, 27);
     // Below the number and above the record fields, where no other control lies.
-    m_sharedLabel = makeLabel(container, "", 32, 35, 153, 13);
-    m_sharedLabel->setAccessibleName("Shared pixels");
+    m_sharedLabel = makeValueLabel(container, "Shared pixels", "", 32, 35, 153, 13);
     m_sharedLabel->setToolTip(
         "Painting this texture changes the records that share its pixels too; Edit > \"Give "
         "Texture Own Pixels\" gives it a copy of its own");

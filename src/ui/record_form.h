@@ -7,6 +7,7 @@
 #include "ui/editor_views.h"
 #include "ui/toolkit/scroll_bar.h"
 #include "ui/toolkit/text_field.h"
+#include "ui/toolkit/value_label.h"
 
 class QGroupBox;
 class QLabel;
@@ -59,9 +60,10 @@ private:
     bool m_updating = false;
     int m_sharing = 0;
 
+    toolkit::ValueLabel* m_sharedLabel;  // "shared with N other records", below the number
+
     QPushButton* Command2;         // "Texture :": go to the typed texture number
     toolkit::TextField* Text1;     // texture number
-    QLabel* m_sharedLabel;         // "shared with N other records", below the number
     QLabel* Label39;               // "Texture Group and Name:"
     toolkit::TextField* Text9;     // texture group
     toolkit::TextField* Text10;    // texture name

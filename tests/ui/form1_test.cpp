@@ -343,5 +343,70 @@ TEST_F(Form1Test, ControlsHaveAccessibleNames) {
     for (const auto& [object, text] : expected) EXPECT_EQ(name(object), text);
 }
 
+// Assistive technology reads a label that shows a value by its name: what the value is, with the
+// value as the label shows it now.
+TEST_F(Form1Test, LabelsThatShowAValueAreReadWithTheValue) {
+    TempDir dir;
+    // Texture 1 overlaps texture 0; texture 2 lies alone.
+    ASSERT_TRUE(
+        loadWad(dir.file("in.wad"), testing::codedWad(300, {{0, 0, 0, 255, 15, 255, 15},
+                                                            {8, 8, 0, 255, 15, 255, 15},
+                                                            {100, 100, 0, 255, 7, 255, 7}})));
+    const auto name = [](QObject* object) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+        return face ? face->text(QAccessible::Name).toStdString() : std::string();
+    };
+    const auto label = [this](const char* objectName) {
+        return form.findChild<QLabel*>(objectName);
+    };
+    const auto with = [](const char* role, QLabel* shown) {
+        return std::string(role) + ": " + shown->text().toStdString();
+    };
+    const auto expectNames = [&](const std::vector<std::pair<QLabel*, std::string>>& expected) {
+        for (const auto& [shown, text] : expected) {
+            ASSERT_NE(shown, nullptr) << text;
+            EXPECT_EQ(name(shown), text);
+        }
+    };
+    MapPanel& map = *form.Frame3;
+    form.VWFREE->trigger();
+    ASSERT_FALSE(map.Label41->text().isEmpty());
+    EXPECT_EQ(map.Label42->text(), "");
+    expectNames({{map.Label21, with("File Version", map.Label21)},
+                 {map.Label22, "Number of Textures: 3"},
+                 {map.Label23, "Texture map width: 256"},
+                 {map.Label24, "Texture map rows: 300"},
+                 {map.Label25, "Texture map bytes: 230400"},
+                 {map.Label41, with("Free texels of the map", map.Label41)},
+                 {map.Label42, "Free texels of the page under the pointer"}});
+    map.Picture1->onMouseMove(0, 200, 280);  // over page 1
+    ASSERT_TRUE(map.Label42->text().startsWith("page 1 free: "));
+    expectNames({{map.Label42, with("Free texels of the page under the pointer", map.Label42)}});
+
+    form.ED_TEXTURE_Click();
+    expectNames({{label("ZoomLabel"), "Zoom 4x"},
+                 {label("BrushLabel"), "Brush 1"},
+                 {label("SharedLabel"), "Shared pixels: shared with 1 other record"},
+                 {controls.Label29, with("Red", controls.Label29)}});
+    controls.Picture6->onMouseDown(1, 0, 0);  // zoom in
+    controls.HScroll2->setValue(7);
+    controls.HScroll3->setValue(201);          // the red of cell (0, 0)
+    controls.Picture8->onMouseDown(1, 14, 4);  // cell (1, 0)
+    controls.Picture8->onMouseDown(1, 4, 4);   // and back: the labels show its colour
+    controls.VScroll3->setValue(1);            // texture 2
+    expectNames({{label("ZoomLabel"), "Zoom 5x"},
+                 {label("BrushLabel"), "Brush 7"},
+                 {label("SharedLabel"), "Shared pixels"},
+                 {controls.Label29, "Red: 201"},
+                 {controls.Label30, with("Green", controls.Label30)},
+                 {controls.Label31, with("Blue", controls.Label31)}});
+
+    form.Frame1->showExport(dir.file("in.wad"), 300);
+    expectNames({{form.Frame1->Label9, "File to Load: " + dir.file("in.wad")},
+                 {form.Frame1->Label6, "No of Columns: 256"},
+                 {form.Frame1->Label3, "No of Rows: 300"},
+                 {form.Frame1->Label8, "Byte Ordering: RGB"}});
+}
+
 }  // namespace
 }  // namespace vellumor

@@ -36,13 +36,26 @@ Color systemColor(QPalette::ColorRole role) {
     return rgb(color.red(), color.green(), color.blue());
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
-    auto* label = new QLabel(text, parent);
+namespace {
+
+template <typename Label>
+Label* placeLabel(Label* label, int left, int top, int width, int height) {
     label->setGeometry(left, top, width, height);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);  // a caption is shown as it stands
     return label;
+}
+
+}  // namespace
+
+QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+    return placeLabel(new QLabel(text, parent), left, top, width, height);
+}
+
+ValueLabel* makeValueLabel(QWidget* parent, const QString& role, const QString& text, int left,
+                           int top, int width, int height) {
+    return placeLabel(new ValueLabel(parent, role, text), left, top, width, height);
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top, int width,

@@ -12,6 +12,7 @@
 #include "ui/toolkit/picture_surface.h"
 #include "ui/toolkit/scroll_bar.h"
 #include "ui/toolkit/text_field.h"
+#include "ui/toolkit/value_label.h"
 
 class QGroupBox;
 class QLabel;
@@ -30,6 +31,9 @@ Color systemColor(QPalette::ColorRole role);
 
 // Controls placed at a fixed position and size in their container, named by their text.
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height);
+// A label showing a value, read with it (ValueLabel); `role` says what the value is.
+ValueLabel* makeValueLabel(QWidget* parent, const QString& role, const QString& text, int left,
+                           int top, int width, int height);
 QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top, int width,
                         int height);
 QGroupBox* makeFrame(QWidget* parent, const QString& caption, int left, int top, int width,
