@@ -41,10 +41,14 @@ TEST(History, TheBoundDropsTheOldestStepsButNeverTheNewestUndo) {
         EXPECT_EQ(history.complete(), std::size_t(4 - c.undone) == c.undo);
         EXPECT_EQ(history.canRedo(), c.redo > 0);
         std::size_t redo = 0;
-        if (c.next >= 0) EXPECT_EQ(history.takeUndo().texture, c.next);
+        if (c.next >= 0) {
+            EXPECT_EQ(history.takeUndo().texture, c.next);
+        }
         while (history.canRedo()) {
             const Step step = history.takeRedo();
-            if (c.undone == 4) EXPECT_EQ(step.texture, 0);  // the first to redo
+            if (c.undone == 4) {
+                EXPECT_EQ(step.texture, 0);  // the first to redo
+            }
             ++redo;
         }
         EXPECT_EQ(redo, c.redo);
@@ -66,6 +70,7 @@ TEST(History, TheCleanPointIsReachedByUndoAndRedoAndLostWithItsStep) {
         {"undone after the save", 0, 2, false, 0, false, true},
         {"redone past it", 2, -1, false, 0, false, true},
         {"a new step replaces the redo steps that lead to it", 0, 2, true, 0, false, false},
+        {"a new step replaces the one step undone after the save", 0, 1, true, 0, false, false},
         {"the bound drops steps before it", 0, 0, false, 3, true, true},
         {"the bound drops the step before it and one after", 1, 0, false, 1, true, true},
         {"the bound drops the steps back to it", 0, 3, false, 1, false, false},

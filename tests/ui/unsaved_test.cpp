@@ -165,6 +165,27 @@ TEST_F(Unsaved, ASaveClearsTheMarkAndBecomesThePointUndoReturnsTo) {
     EXPECT_EQ(form.windowTitle(), "out.wad[*] - Vellumor");
 }
 
+// Paint, save, one undo and a new stroke: the saved state can no longer be reached, so the work
+// is modified and Exit asks before it goes.
+TEST_F(Unsaved, ANewStrokeAfterAnUndoPastTheSaveIsModifiedAndExitAsks) {
+    openEditor();
+    stroke(1, 1);
+    dialogs.paths = {dir.file("out.wad")};
+    form.SVWAD_Click();
+    ASSERT_FALSE(marked());
+    form.UNDO->trigger();
+    ASSERT_TRUE(marked());
+    stroke(2, 2);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(form.windowTitle(), "out.wad[*] - Vellumor");
+    dialogs.answers = {Answer::Cancel};
+    form.EXIT_Click();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0], "Save changes to out.wad before exiting?");
+    EXPECT_EQ(endings, 0);
+}
+
 TEST_F(Unsaved, ImageDataOfAnotherWadMarksItTheSameFrontDoesNot) {
     testing::WadFields other = fixture();
     other.map[0] ^= 0xFF;
