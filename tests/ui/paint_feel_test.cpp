@@ -117,16 +117,28 @@ TEST_F(PaintFeel, TheWheelScrollsAndCtrlWheelZoomsAroundThePointer) {
     wheel(canvas, {50, 50}, {0, 240}, Qt::NoModifier);  // back up, stopped at the top
     EXPECT_EQ(controls.VScroll2->Value(), 0);
 
-    // Ctrl+wheel: texel (30, 40) stays under the pointer.
-    controls.VScroll2->setValue(100);
-    const QPoint pointer(30 * 4 + 2 - controls.HScroll1->Value(), 40 * 4 + 2 - 100);
-    wheel(controls.Picture3->client(), pointer, {0, 120}, Qt::ControlModifier);
-    EXPECT_EQ(state.editor.Zoom(), 5);
-    EXPECT_EQ(label("ZoomLabel")->text(), "Zoom 5x");
-    const QPoint onCanvas = pointer - QPoint(controls.Picture5->left(), controls.Picture5->top());
-    EXPECT_EQ(onCanvas.x() / 5, 30);
-    EXPECT_EQ(onCanvas.y() / 5, 40);
-    EXPECT_EQ(controls.VScroll2->Value(), -controls.Picture5->top());
+    // Ctrl+wheel on a canvas scrolled both ways: texel (30, 40) stays under the pointer. The
+    // event reaches the canvas, which lies under the pointer, in the canvas's own pixels; the
+    // viewport gets it where the canvas leaves it bare.
+    for (QWidget* target : {canvas, controls.Picture3->client()}) {
+        SCOPED_TRACE(target == canvas ? "canvas" : "viewport");
+        if (state.editor.Zoom() == 5) controls.Picture6->onMouseDown(2, 0, 0);  // zoom out
+        ASSERT_EQ(state.editor.Zoom(), 4);
+        controls.HScroll1->setValue(step);
+        controls.VScroll2->setValue(100);
+        ASSERT_EQ(controls.Picture5->left(), -step);
+        const QPoint pointer(30 * 4 + 2 - step, 40 * 4 + 2 - 100);  // in the viewport
+        const QPoint origin(controls.Picture5->left(), controls.Picture5->top());
+        wheel(target, target == canvas ? pointer - origin : pointer, {0, 120}, Qt::ControlModifier);
+        EXPECT_EQ(state.editor.Zoom(), 5);
+        EXPECT_EQ(label("ZoomLabel")->text(), "Zoom 5x");
+        const QPoint onCanvas =
+            pointer - QPoint(controls.Picture5->left(), controls.Picture5->top());
+        EXPECT_EQ(onCanvas.x() / 5, 30);
+        EXPECT_EQ(onCanvas.y() / 5, 40);
+        EXPECT_EQ(controls.HScroll1->Value(), -controls.Picture5->left());
+        EXPECT_EQ(controls.VScroll2->Value(), -controls.Picture5->top());
+    }
     wheel(controls.Picture6->client(), {3, 3}, {0, -120}, Qt::ControlModifier);
     EXPECT_EQ(state.editor.Zoom(), 4);
     for (int i = 0; i < 20; ++i)
