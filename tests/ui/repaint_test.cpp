@@ -114,5 +114,30 @@ TEST(Repaint, AMapScrollStepRepaintsOnlyTheRowItBringsIntoView) {
     EXPECT_TRUE(shown.contains(map.painted.boundingRect()));
 }
 
+// An undo while the map shows at 4x repaints the whole rectangle it changed, four device pixels
+// to a map pixel, and no more.
+TEST(Repaint, AnUndoOnTheMapRepaintsItsRectangleAtTheMapsZoom) {
+    ShownProgram program({{0, 0, 0, 255, 255, 255, 255}}, 256);  // one 256 x 256 texture
+    Form1& form = program.form;
+    MapPanel& view = *form.Frame3;
+    view.setZoom(4);
+    settle();
+    // Three by three map pixels in the middle of what the view shows.
+    const QPoint middle = view.Picture1->client()->visibleRegion().boundingRect().center() / 4;
+    const PixelRect area{middle.x(), middle.y(), middle.x() + 3, middle.y() + 3};
+    program.state.map.putBlock(area, std::vector<RgbTriple>(9, RgbTriple{250, 5, 6}), 0);
+    settle();
+
+    PaintLog map(view.Picture1->client());
+    form.UNDO->trigger();
+    settle();
+    const QRect changed(area.left * 4, area.top * 4, 3 * 4, 3 * 4);
+    EXPECT_EQ(map.painted.boundingRect(), changed);
+    EXPECT_TRUE((QRegion(changed) - map.painted).isEmpty());
+    EXPECT_EQ(view.Picture1->pixel(area.left + 2, area.top + 2),
+              colorOf(program.state.document().TextureMap(area.left + 2, area.top + 2)));
+    EXPECT_NE(view.Picture1->pixel(area.left + 2, area.top + 2), rgb(250, 5, 6));
+}
+
 }  // namespace
 }  // namespace vellumor
