@@ -97,6 +97,20 @@ TEST_F(MapView, OutlinesFreeSpaceAndGridAreDrawnOverTheMapOnly) {
     }
     for (const QPoint p : {QPoint(11, 21), QPoint(30, 34), QPoint(24, 36), QPoint(105, 298)})
         EXPECT_EQ(shownAt(image, p.x(), p.y()), mapAt(p.x(), p.y())) << p.x() << "," << p.y();
+    // Textures 0 and 2 draw the same rectangle, 10 to 25 by 20 to 35, and texture 1 crosses it:
+    // a pixel drawn twice keeps the colour one outline gives it, yellow or navy.
+    int yellow = 0, navy = 0;
+    for (int i = 0; i < 16; ++i) {
+        for (const QPoint p :
+             {QPoint(10 + i, 20), QPoint(10 + i, 35), QPoint(10, 20 + i), QPoint(25, 20 + i)}) {
+            const Color shown = shownAt(image, p.x(), p.y());
+            EXPECT_EQ(shown, MapOverlay::outlineOver(mapAt(p.x(), p.y()))) << p.x() << "," << p.y();
+            yellow += shown == rgb(255, 255, 0) ? 1 : 0;
+            navy += shown == rgb(0, 0, 160) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(navy, 0);
     // Texture 5 runs on left of the map: no side at column 0, its top and right are drawn.
     EXPECT_EQ(shownAt(image, 0, 101), mapAt(0, 101));
     EXPECT_TRUE(isOutline(shownAt(image, 0, 100)));
