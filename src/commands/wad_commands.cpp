@@ -50,16 +50,6 @@ FileResult readWadWithNames(const std::string& path, WadDocument& document,
     return wad;
 }
 
-FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
-    if (path.empty()) return FileResult::nothingChosen();
-    WadDocument front;
-    FileResult result =
-        orOutOfMemory(path, [&] { return readWadFile(path, front, WadReadScope::ImageOnly); });
-    if (result.isDone()) map.replaceImageData(std::move(front));
-    return result;
-}
-
 FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     FileRequest request{"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save, {}};
     request.suggestedPath = map.documentPath();

@@ -143,40 +143,12 @@ TEST(WadCommands, NothingChosenChangesNothing) {
     const WadDocument before = document;
 
     EXPECT_TRUE(LoadWad(state.map, dialogs).nothingWasChosen());
-    EXPECT_TRUE(ReadWadImageData(state.map, dialogs).nothingWasChosen());
     EXPECT_TRUE(SaveWad(state.map, dialogs).nothingWasChosen());
     EXPECT_EQ(document, before);
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{kNotLoaded, kNotSaved}));
     EXPECT_EQ(dialogs.requests.back().title, "Save Wad File");
     EXPECT_EQ(dialogs.requests.back().mode, DialogMode::Save);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.wad"});
-}
-
-TEST(WadCommands, ReadImageDataKeepsTailAndNamesOfTheLastLoad) {
-    TempDir dir;
-    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 2, 9, 1));
-    testing::writeFile(dir.file("b.wad"), testing::makeWad(5, 3, 40, 2));
-    ProgramState state;
-    const WadDocument& document = state.document();
-    ScriptedDialogs dialogs;
-    dialogs.paths = {dir.file("a.wad"), dir.file("b.wad")};
-    ASSERT_TRUE(LoadWad(state.map, dialogs).isDone());
-    state.map.setTextureGroup(1, "floor");
-    const auto tail = document.WadTail;
-    const auto names = document.TextureNames;
-
-    FileResult result = ReadWadImageData(state.map, dialogs);
-    ASSERT_TRUE(result.isDone());
-    EXPECT_EQ(result.path, dir.file("b.wad"));
-    WadDocument b;
-    ASSERT_TRUE(readWadFile(dir.file("b.wad"), b, WadReadScope::Whole).isDone());
-    EXPECT_EQ(document.NumTextures, 5);
-    EXPECT_EQ(document.Textures, b.Textures);
-    EXPECT_EQ(document.TextureMap, b.TextureMap);
-    EXPECT_EQ(document.WadVersion, b.WadVersion);
-    EXPECT_EQ(document.WadTail, tail);
-    EXPECT_EQ(document.TextureNames, names);
-    EXPECT_TRUE(state.map.surfaceMatchesMap());
 }
 
 }  // namespace
