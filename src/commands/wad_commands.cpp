@@ -54,10 +54,14 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     FileRequest request{"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save, {}};
     request.suggestedPath = map.documentPath();
     const std::string path = ChooseFile(dialogs, request);
+    FileResult namesUnread;
     const FileResult result =
-        path.empty() ? FileResult::nothingChosen()
-                     : orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document()); });
-    if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
+        path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, [&] {
+            return writeWadWithNames(path, map.document(), namesUnread);
+        });
+    if (!reportOutcome(dialogs, result, kNotSaved)) return result;
+    map.documentSaved(path);
+    if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
     return result;
 }
 

@@ -27,7 +27,8 @@ FileResult readWadWithNames(const std::string& path, WadDocument& document, std:
 
 // Save Wad File: asks for a file name and writes the document there, with its names file beside it
 // when it has names; a failure is reported and leaves any old file as it was. The dialog starts at
-// the document's file; once written, the document is unmodified and belongs to the new file.
+// the document's file; once written, the document is unmodified and belongs to the new file. A
+// names file there that cannot be read stays as it is, and the names not saved are said.
 FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
 // `request` starting in the folder of the document's file, when it has one and the request names

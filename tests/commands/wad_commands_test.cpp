@@ -1,11 +1,16 @@
 // The WAD commands through the dialog seam: asking, reading into the model, writing back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "commands/messages.h"
 #include "commands/wad_commands.h"
 #include "document/wad_file.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
+#include "support/unprivileged.h"
 #include "ui/program_state.h"
 
 namespace vellumor {
@@ -129,6 +134,64 @@ TEST(WadCommands, ADamagedNamesFileIsToldOnceAndItsLinesAreSavedAgain) {
     ASSERT_TRUE(SaveWad(state.map, dialogs).isDone());
     const testing::Bytes saved = testing::readFile(dir.file("a.wad.names"));
     EXPECT_EQ(std::string(saved.begin(), saved.end()), "0\tstone\twall\n1\t\tsky\n" + kept);
+}
+
+// A names file the program could not read (no read permission, or a folder in its place) was
+// never loaded: a save with names writes the WAD, leaves that file as it was, and says so.
+TEST(WadCommands, ANamesFileThatCannotBeReadIsLeftAloneBySaveAndSaid) {
+    const bool privileged = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        bool folder;
+        std::string said;
+    } cases[] = {
+        {"no read permission", false,
+         "Texture names were not saved: a.wad.names could not be read (permission denied)."},
+        {"a folder", true,
+         "Texture names were not saved: a.wad.names could not be read (it is a folder, not a "
+         "file)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        const std::string wad = dir.file("a.wad"), names = dir.file("a.wad.names");
+        testing::writeFile(wad, testing::makeWad(3, 2, 5));
+        std::filesystem::permissions(wad, std::filesystem::perms(0666));
+        if (c.folder) {
+            std::filesystem::create_directory(names);
+        } else {
+            testing::writeFile(names, {'0', '\t', 'o', '\t', 'k', '\n'});
+            std::filesystem::permissions(names, std::filesystem::perms::owner_write);
+        }
+        // The load, names typed, and the save, as a user whom the permission bits bind (root
+        // reads anything).
+        const auto edit = [&] {
+            ProgramState state;
+            ScriptedDialogs dialogs;
+            dialogs.paths = {wad, wad};
+            if (!LoadWad(state.map, dialogs).isDone()) return FileResult::failed(wad, "load");
+            state.map.setTextureName(1, "sky");
+            FileResult saved = SaveWad(state.map, dialogs);
+            if (state.map.modified()) return FileResult::failed(wad, "still modified");
+            saved.reason = dialogs.messages.back();
+            return saved;
+        };
+        const FileResult saved =
+            privileged && !c.folder ? testing::runUnprivileged(edit) : edit();
+        ASSERT_TRUE(saved.isDone()) << saved.reason;
+        EXPECT_EQ(saved.reason, c.said);
+        WadDocument written;
+        ASSERT_TRUE(readWadFile(wad, written, WadReadScope::Whole).isDone());
+        if (c.folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(names));
+        } else {
+            EXPECT_EQ(testing::readFile(names), (testing::Bytes{'0', '\t', 'o', '\t', 'k', '\n'}));
+            EXPECT_EQ(std::filesystem::status(names).permissions(),
+                      std::filesystem::perms::owner_write);
+        }
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "a.wad.names"}));
+    }
 }
 
 TEST(WadCommands, NothingChosenChangesNothing) {
