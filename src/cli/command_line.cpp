@@ -122,6 +122,10 @@ std::string unknownCommand(const QString& name) {
     return "unknown command '" + name.toStdString() + "'";
 }
 
+std::string unknownOption(const QString& argument) {
+    return "unknown option '" + argument.toStdString() + "'";
+}
+
 // The parser's own message in the form of the others: lower case, no full stop.
 std::string parserError(const QString& text) {
     std::string error = inRunningText(text.toStdString());
@@ -272,6 +276,14 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption yes(QStringList{"y", "yes"});
     parser.addOptions({help, version, json, output, yes});
     if (!parser.parse(QStringList{"vellumor"} + markNegativeNumbers(arguments))) {
+        // An unknown option is named as it was typed, dashes and all, where it can be found.
+        const QStringList unknown = parser.unknownOptionNames();
+        for (const QString& argument : arguments) {
+            if (!unknown.isEmpty() && argument.startsWith('-') &&
+                argument.section('=', 0, 0).mid(argument.startsWith("--") ? 2 : 1) ==
+                    unknown.first())
+                return stop(usageError(err, unknownOption(argument), nullptr));
+        }
         return stop(usageError(err, parserError(parser.errorText()), nullptr));
     }
     if (parser.isSet(help)) {
@@ -372,7 +384,7 @@ bool isBatchCommandLine(const QStringList& arguments) {
 int refuseWindowStart(const QStringList& arguments, std::ostream& err) {
     for (const QString& argument : arguments) {
         if (argument.startsWith('-'))
-            return usageError(err, "unknown option '" + argument.toStdString() + "'", nullptr);
+            return usageError(err, unknownOption(argument), nullptr);
     }
     // A first word that is no WAD to open was meant as a command.
     const QString first = arguments.value(0);

@@ -268,7 +268,9 @@ TEST_F(CommandLine, AWrongCommandLineSaysWhatIsWrongBeforeTheUsage) {
         std::string said;
     } cases[] = {
         {{"bogus", wad}, "unknown command 'bogus'"},
-        {{"info", "--bogus", wad}, "unknown option 'bogus'"},
+        {{"info", "--bogus", wad}, "unknown option '--bogus'"},
+        {{"check", wad, "-q"}, "unknown option '-q'"},
+        {{"info", "--json=yes", wad}, "unexpected value after '--json'"},
         {{"export-texture", wad, "-1", path("t.png")}, "texture number -1: 0 to 32767"},
         {{"import-texture", wad, "-40000", path("t.png"), "-o", path("c.wad")},
          "texture number -40000: 0 to 32767"},
