@@ -92,7 +92,8 @@ extern "C" Q_DECL_EXPORT int vellumorModuleMain(int argc, char* argv[]) {
     showHeldMessages(shown);
     const std::optional<vellumor::StartRequest> request =
         vellumor::parseArguments(QCoreApplication::arguments().mid(1));
-    if (!request) return vellumor::refuseWindowStart(QCoreApplication::arguments().mid(1), std::cerr);
+    if (!request)
+        return vellumor::refuseWindowStart(QCoreApplication::arguments().mid(1), std::cerr);
     vellumor::Application vellumorApp;
     vellumorApp.start(*request);
     return app.exec();

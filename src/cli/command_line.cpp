@@ -383,8 +383,7 @@ bool isBatchCommandLine(const QStringList& arguments) {
 
 int refuseWindowStart(const QStringList& arguments, std::ostream& err) {
     for (const QString& argument : arguments) {
-        if (argument.startsWith('-'))
-            return usageError(err, unknownOption(argument), nullptr);
+        if (argument.startsWith('-')) return usageError(err, unknownOption(argument), nullptr);
     }
     // A first word that is no WAD to open was meant as a command.
     const QString first = arguments.value(0);

@@ -55,10 +55,9 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     request.suggestedPath = map.documentPath();
     const std::string path = ChooseFile(dialogs, request);
     FileResult namesUnread;
+    const auto write = [&] { return writeWadWithNames(path, map.document(), namesUnread); };
     const FileResult result =
-        path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, [&] {
-            return writeWadWithNames(path, map.document(), namesUnread);
-        });
+        path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, write);
     if (!reportOutcome(dialogs, result, kNotSaved)) return result;
     map.documentSaved(path);
     if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));

@@ -318,8 +318,9 @@ TEST_F(CommandLine, InfoJsonSaysANamesFileThatCannotBeRead) {
         const std::string reason = folder ? "It is a folder, not a file" : std::strerror(EACCES);
         EXPECT_EQ(outcome.reason.substr(0, between),
                   a + ": The texture names were not loaded: " + names + ": " + reason + ".\n");
-        const QJsonObject object = QJsonDocument::fromJson(
-            QByteArray::fromStdString(outcome.reason.substr(between + 1))).object();
+        const QJsonObject object =
+            QJsonDocument::fromJson(QByteArray::fromStdString(outcome.reason.substr(between + 1)))
+                .object();
         EXPECT_EQ(object["names_error"].toString().toStdString(), reason);
         EXPECT_EQ(object["textures"].toInt(), 6) << "the WAD itself was read";
     }

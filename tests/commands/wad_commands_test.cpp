@@ -177,8 +177,7 @@ TEST(WadCommands, ANamesFileThatCannotBeReadIsLeftAloneBySaveAndSaid) {
             saved.reason = dialogs.messages.back();
             return saved;
         };
-        const FileResult saved =
-            privileged && !c.folder ? testing::runUnprivileged(edit) : edit();
+        const FileResult saved = privileged && !c.folder ? testing::runUnprivileged(edit) : edit();
         ASSERT_TRUE(saved.isDone()) << saved.reason;
         EXPECT_EQ(saved.reason, c.said);
         WadDocument written;

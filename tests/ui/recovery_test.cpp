@@ -130,8 +130,8 @@ TEST_F(Recovery, SteadyEditingFasterThanTheDelayStillMakesACopy) {
         program->state.map.endStroke();
         QTest::qWait(10);
     }
-    EXPECT_TRUE(testing::fileExists(copy() + ".note")) << "no copy after " << editing.elapsed()
-                                                        << " ms of editing";
+    EXPECT_TRUE(testing::fileExists(copy() + ".note"))
+        << "no copy after " << editing.elapsed() << " ms of editing";
     program->form.autosave().finishWrite();
 }
 
