@@ -422,11 +422,18 @@ TEST_F(CommandLine, BatchCommandsRunWithoutADisplay) {
     EXPECT_EQ(damaged.status, 1);
     EXPECT_EQ(damaged.out, "a.wad: ok\na.png: Not a WAD file: it is a PNG image\n");
 
-    for (const char* bogus : {"bogus", "notes.txt"}) {
-        const Outcome refused = program({bogus});
+    const struct {
+        QStringList arguments;
+        std::string said;
+    } refusals[] = {
+        {{"bogus"}, "unknown command 'bogus'"},
+        {{"notes.txt"}, "unknown command 'notes.txt'"},
+        {{"a.wad", "b.wad"}, "the window opens one FILE.wad"},
+    };
+    for (const auto& refusal : refusals) {
+        const Outcome refused = program(refusal.arguments);
         EXPECT_EQ(refused.status, 2);
-        EXPECT_EQ(refused.err, "vellumor: unknown command '" + std::string(bogus) + "'\n" +
-                                   kCommandLineUsage + "\n");
+        EXPECT_EQ(refused.err, "vellumor: " + refusal.said + "\n" + kCommandLineUsage + "\n");
     }
 }
 
