@@ -50,24 +50,17 @@ FileResult readWadWithNames(const std::string& path, WadDocument& document,
     return wad;
 }
 
-FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
-    if (path.empty()) return FileResult::nothingChosen();
-    WadDocument front;
-    FileResult result =
-        orOutOfMemory(path, [&] { return readWadFile(path, front, WadReadScope::ImageOnly); });
-    if (result.isDone()) map.replaceImageData(std::move(front));
-    return result;
-}
-
 FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     FileRequest request{"Save Wad File", "wad", "Level WAD|*.wad", DialogMode::Save, {}};
     request.suggestedPath = map.documentPath();
     const std::string path = ChooseFile(dialogs, request);
+    FileResult namesUnread;
+    const auto write = [&] { return writeWadWithNames(path, map.document(), namesUnread); };
     const FileResult result =
-        path.empty() ? FileResult::nothingChosen()
-                     : orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document()); });
-    if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
+        path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, write);
+    if (!reportOutcome(dialogs, result, kNotSaved)) return result;
+    map.documentSaved(path);
+    if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
     return result;
 }
 

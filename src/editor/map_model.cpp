@@ -56,25 +56,6 @@ void MapModel::replaceDocument(WadDocument document, std::string path) {
     notifyHistory();
 }
 
-void MapModel::replaceImageData(WadDocument front) {
-    buildSurface(front.TextureMap, rowsForMapBytes(front.MapBytes));
-    const bool unchanged =
-        !modified() && front.WadVersion == m_document.WadVersion &&
-        front.NumTextures == m_document.NumTextures && front.MapBytes == m_document.MapBytes &&
-        front.Textures == m_document.Textures && front.TextureMap == m_document.TextureMap;
-    m_document.WadVersion = front.WadVersion;
-    m_document.NumTextures = front.NumTextures;
-    m_document.Textures = std::move(front.Textures);
-    m_document.MapBytes = front.MapBytes;
-    m_document.TextureMap = std::move(front.TextureMap);
-    m_stroke.reset();
-    m_lastFill.reset();
-    m_history.clear();
-    if (!unchanged) m_history.forgetClean();
-    notifyReplaced();
-    notifyHistory();
-}
-
 void MapModel::replaceMap(TextureMap map) {
     // The stroke's step first: made after the new surface, a failure to make it would leave the
     // surface and the map apart.

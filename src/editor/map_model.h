@@ -63,10 +63,6 @@ public:
     // A whole WAD: everything, the typed names emptied by its reader. The history starts anew;
     // `path` is the file it came from, and the document is unmodified.
     void replaceDocument(WadDocument document, std::string path = {});
-    // The front of a WAD (header, table and map); the tail and the typed names stay. The history
-    // starts anew: its steps belong to another map. The document is modified unless it was not
-    // and the front is the one it already had.
-    void replaceImageData(WadDocument front);
     // A new map, of any height; MapBytes follows it. One step of the history.
     void replaceMap(TextureMap map);
 

@@ -144,7 +144,7 @@ TEST_F(TextureExchange, AnImageOfAnotherSizeIsRefusedAndChangesNothing) {
     form.IMTEXTURE->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], std::string(kNotImported) + "\n\n" + dir.file("wrong.png") +
-                                       "\nthe image is 64 x 32; the texture is 64 x 64.");
+                                       "\nThe image is 64 x 32; the texture is 64 x 64.");
     EXPECT_FALSE(form.UNDO->isEnabled());
     testing::writeFile(dir.file("text.png"), Bytes{'n', 'o', 'p', 'e'});
     dialogs.paths = {dir.file("text.png")};
@@ -301,6 +301,13 @@ TEST_F(TextureExchange, EveryFileDialogListsEachKindItsCommandTakes) {
         {"Import Texture", [&] { form.IMTEXTURE->trigger(); }, imports},
         {"load Wad File", [&] { form.LDWAD_Click(); }, {{"Level WAD", "*.wad"}}},
         {"Save Wad File", [&] { form.SVWAD_Click(); }, {{"Level WAD", "*.wad"}}},
+        {"load Wad File", [&] { form.XTIMAGE_Click(); }, {{"Level WAD", "*.wad"}}},
+        {"load Wad File",
+         [&] {
+             form.IMIMAGE_Click();
+             form.Frame2->Command1->click();
+         },
+         {{"Level WAD", "*.wad"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
