@@ -1,7 +1,11 @@
 #include "document/wad_objects.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
+
+#include "document/wad_file.h"
 
 namespace vellumor {
 
@@ -322,6 +326,26 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
         }
     }
     return objects;
+}
+
+FileResult readWadObjectsFile(const std::string& path, WadOutline& outline, WadObjects& objects) {
+    WadOutline front;
+    const FileResult read = readWadOutlineFile(path, front);
+    if (!read.isDone()) return read;
+    QFile file(QString::fromStdString(path));
+    const std::int64_t tailStart = wadMapOffset(front.NumTextures) + front.MapBytes;
+    // The file may have changed since its outline was read: its size is checked again.
+    if (!file.open(QIODevice::ReadOnly) || file.size() != tailStart + front.TailBytes ||
+        !file.seek(tailStart)) {
+        return FileResult::failed(path, "The file changed or could not be read again");
+    }
+    std::vector<std::uint8_t> tail(std::size_t(front.TailBytes));
+    if (file.read(reinterpret_cast<char*>(tail.data()), front.TailBytes) != front.TailBytes) {
+        return FileResult::failed(path, "The file changed or could not be read again");
+    }
+    objects = readWadObjects(tail, front.NumTextures);
+    outline = std::move(front);
+    return read;
 }
 
 std::string objectLabel(const WadObject& object) {

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "document/file_result.h"
+
 namespace vellumor {
+
+struct WadOutline;
 
 // How many polygons name one record.
 struct RecordUse {
@@ -95,6 +99,11 @@ private:
 // records. Every count and offset is checked against the bytes before anything is allocated or
 // read; when they do not add up, the result is unreadable with the first reason found.
 WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t records);
+
+// Reads the outline of the WAD at `path` and then its objects, from the bytes after its map alone:
+// the map is not read. The result fails only when the WAD itself cannot be read; objects that do
+// not add up are `objects`' reason.
+FileResult readWadObjectsFile(const std::string& path, WadOutline& outline, WadObjects& objects);
 
 // "movable 3" or "static 12".
 std::string objectLabel(const WadObject& object);

@@ -18,6 +18,7 @@
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
 #include "document/wad_file.h"
+#include "document/wad_objects.h"
 #include "editor/free_texels.h"
 #include "support/bmp_builder.h"
 #include "support/files.h"
@@ -170,11 +171,14 @@ TEST_F(CommandLine, InfoAndCheckPrintEachFile) {
     WadDocument document;
     ASSERT_TRUE(readWadFile(a, document, WadReadScope::Whole).isDone());
     const std::int64_t freeTexels = countFreeTexels(document.Textures, 300);
+    const std::string objects = readWadObjects(document.WadTail, 6).reason();
+    ASSERT_FALSE(objects.empty());
     const Outcome info = vellumor({"info", path("a.wad")});
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out, a + "\n  version:     4\n  textures:    6\n  map rows:    300\n" +
                             "  map bytes:   230400\n  pages:       2\n  tail bytes:  5\n" +
-                            "  free texels: " + std::to_string(freeTexels) + "\n");
+                            "  free texels: " + std::to_string(freeTexels) + "\n" +
+                            "  objects:     unreadable: " + objects + "\n");
 
     const Outcome one = vellumor({"info", "--json", path("a.wad")});
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object();
@@ -229,6 +233,8 @@ TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheUsageAndWriteNothing) {
         {"frobnicate", wad},
         {"info"},
         {"check", "--json", wad},
+        {"objects"},
+        {"objects", wad, wad},
         {"export-map", wad},
         {"export-map", wad, path("out.png"), path("more.png")},
         {"export-map", wad, path("out.jpg")},
