@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "document/wad_file.h"
@@ -41,29 +42,48 @@ std::string plural(std::uint64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Counts polygons per record for one group of meshes at a time: a count per record, and the
-// records touched, so a group costs its own polygons and no pass over the table.
+// Counts polygons per record for one group of meshes at a time: a count per record, a bit per
+// record touched, and the records touched, so a group costs its own polygons and a short scan.
 class RecordTally {
 public:
-    explicit RecordTally(std::size_t records) : m_counts(records, 0) {}
+    explicit RecordTally(std::size_t records) : m_counts(records, 0), m_marks((records + 63) / 64) {}
 
-    void add(std::uint32_t record, std::int64_t polygons) {
-        if (m_counts[record] == 0) m_touched.push_back(record);
+    void add(std::uint32_t record, std::uint32_t polygons) {
+        if (m_counts[record] == 0) {
+            m_touched.push_back(record);
+            m_marks[record / 64] |= std::uint64_t(1) << (record % 64);
+        }
         m_counts[record] += polygons;
     }
     // Appends the group's uses, lowest record first, and starts the next group.
     template <typename Out>
     void take(Out& out) {
-        std::sort(m_touched.begin(), m_touched.end());
-        for (std::uint32_t record : m_touched) {
+        const auto put = [&](std::uint32_t record) {
             out.push_back({std::int32_t(record), m_counts[record]});
             m_counts[record] = 0;
+        };
+        // A few records are sorted; many are read off the marks in order, a word at a time.
+        const std::size_t sortCost = m_touched.size() * std::size_t(std::bit_width(m_touched.size()));
+        if (sortCost < m_marks.size()) {
+            std::sort(m_touched.begin(), m_touched.end());
+            for (std::uint32_t record : m_touched) {
+                put(record);
+                m_marks[record / 64] = 0;
+            }
+        } else {
+            for (std::size_t word = 0; word < m_marks.size(); ++word) {
+                for (std::uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1) {
+                    put(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
+                }
+                m_marks[word] = 0;
+            }
         }
         m_touched.clear();
     }
 
 private:
-    std::vector<std::int64_t> m_counts;
+    std::vector<std::uint32_t> m_counts;
+    std::vector<std::uint64_t> m_marks;
     std::vector<std::uint32_t> m_touched;
 };
 

@@ -11,10 +11,11 @@ namespace vellumor {
 
 struct WadOutline;
 
-// How many polygons name one record.
+// How many polygons name one record. An object has at most 65535 meshes of 65535 polygons, which
+// 32 bits count.
 struct RecordUse {
     std::int32_t record = 0;
-    std::int64_t polygons = 0;
+    std::uint32_t polygons = 0;
     bool operator==(const RecordUse&) const = default;
 };
 

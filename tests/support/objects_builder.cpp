@@ -138,11 +138,15 @@ ObjectsFields manyObjects(int meshes, int polygons, int records) {
     std::uint32_t spread = 1;
     for (int m = 0; m < meshes; ++m) {
         MeshFields mesh;
-        mesh.vertices = std::uint16_t(polygons / 2 + 4);
+        // A closed mesh of quads and triangles has about 5 vertices for 6 faces; its textures
+        // lie near each other in the table.
+        mesh.vertices = std::uint16_t(polygons * 5 / 6 + 2);
+        spread = spread * 1103515245u + 12345u;
+        const int base = int((spread >> 8) % std::uint32_t(records));
         mesh.lights = std::int16_t(m % 2 ? mesh.vertices : -mesh.vertices);
         for (int p = 0; p < polygons; ++p) {
             spread = spread * 1103515245u + 12345u;
-            const int record = int((spread >> 8) % std::uint32_t(records));
+            const int record = (base + int((spread >> 8) % 24u)) % records;
             const bool quad = p % 3 != 0;
             const bool flipped = quad && p % 5 == 1 && record > 0;
             mesh.polygons.push_back(

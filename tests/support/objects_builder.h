@@ -74,9 +74,8 @@ constexpr int kSampleRecords = 8;
 ObjectsFields sampleObjects();
 Bytes sampleObjectsWad();
 
-// A tail of `meshes` meshes of `polygons` polygons each, about `bytes` long in all when given
-// enough meshes, with one movable per 8 meshes and one static per mesh left over, naming records
-// below `records` in a spread.
+// A tail of `meshes` meshes of `polygons` polygons each, one movable per 8 meshes and one static
+// per mesh left over; each mesh names records from a run of 24 below `records`.
 ObjectsFields manyObjects(int meshes, int polygons, int records);
 
 }  // namespace vellumor::testing
