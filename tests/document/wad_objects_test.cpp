@@ -15,7 +15,7 @@ using testing::ObjectsFields;
 
 std::vector<RecordUse> uses(std::initializer_list<std::pair<int, int>> list) {
     std::vector<RecordUse> out;
-    for (auto [record, polygons] : list) out.push_back({record, polygons});
+    for (auto [record, polygons] : list) out.push_back({record, std::uint32_t(polygons)});
     return out;
 }
 
