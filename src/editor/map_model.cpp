@@ -44,8 +44,10 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
 
 void MapModel::replaceDocument(WadDocument document, std::string path) {
     std::unordered_map<int, TextureName> names = namedTextures(document.TextureNames);
+    WadObjects objects = readWadObjects(document.WadTail, document.NumTextures);
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
+    m_objects = std::move(objects);
     m_savedNames = std::move(names);
     m_changedNames = 0;
     m_path = std::move(path);
@@ -57,6 +59,8 @@ void MapModel::replaceDocument(WadDocument document, std::string path) {
 }
 
 void MapModel::replaceImageData(WadDocument front) {
+    // The tail stays, but the table it names records of may have another size.
+    WadObjects objects = readWadObjects(m_document.WadTail, front.NumTextures);
     buildSurface(front.TextureMap, rowsForMapBytes(front.MapBytes));
     const bool unchanged =
         !modified() && front.WadVersion == m_document.WadVersion &&
@@ -67,6 +71,7 @@ void MapModel::replaceImageData(WadDocument front) {
     m_document.Textures = std::move(front.Textures);
     m_document.MapBytes = front.MapBytes;
     m_document.TextureMap = std::move(front.TextureMap);
+    m_objects = std::move(objects);
     m_stroke.reset();
     m_lastFill.reset();
     m_history.clear();

@@ -8,6 +8,7 @@
 
 #include "base/pixels.h"
 #include "document/wad_document.h"
+#include "document/wad_objects.h"
 #include "editor/history.h"
 #include "editor/texture_index.h"
 #include "imaging/gdi.h"
@@ -49,6 +50,9 @@ public:
     MapModel& operator=(const MapModel&) = delete;
 
     const WadDocument& document() const { return m_document; }
+    // The objects after the map, read when a WAD loads and again when its table is replaced;
+    // read-only, never written: a save writes the tail's bytes as they were loaded.
+    const WadObjects& objects() const { return m_objects; }
     Gdi& gdi() const { return m_gdi; }
     const MapImage& image() const { return m_image; }
     Handle MapSurface() const { return m_image.MapSurface(); }
@@ -161,6 +165,7 @@ private:
     Gdi& m_gdi;
     std::vector<std::string> m_templatePaths;
     WadDocument m_document;
+    WadObjects m_objects;
     std::string m_path;
     MapImage m_image;
     History m_history;

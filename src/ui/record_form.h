@@ -47,6 +47,7 @@ private:
     void recordChanged(int index) override;
     void mapReplaced() override;
     void showSharing();
+    void showUsers();
     // Marks a field whose text cannot be used (a red frame, the reason in its tooltip) until it
     // holds a usable value; an empty field is left alone.
     void markNumberField();
@@ -61,7 +62,8 @@ private:
 
     QPushButton* Command2;         // "Texture :": go to the typed texture number
     toolkit::TextField* Text1;     // texture number
-    QLabel* m_sharedLabel;         // "shared with N other records", below the number
+    QLabel* m_usedByLabel;         // "used by 40 polygons in 2 objects", below the number
+    QLabel* m_sharedLabel;         // "shared with N other records", at the top right
     QLabel* Label39;               // "Texture Group and Name:"
     toolkit::TextField* Text9;     // texture group
     toolkit::TextField* Text10;    // texture name

@@ -99,7 +99,7 @@ Bytes wadWithTail(int records, int rows, const Bytes& tail) {
         const int page = i / 128;
         const int place = i % 128;
         table.push_back({std::uint8_t(place % 16 * 16), std::uint8_t(place / 16 * 16),
-                         std::int16_t(page), 0, 15, 0, 15});
+                         std::int16_t(page), 255, 15, 255, 15});
     }
     Bytes out = codedWad(rows, table);
     out.insert(out.end(), tail.begin(), tail.end());
