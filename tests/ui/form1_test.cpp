@@ -114,8 +114,8 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "-",
                                  "Give Texture Own Pixels", "Add Texture Page"}));
-    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "-", "Zoom In",
-                                 "Zoom Out", "Actual Size"}));
+    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
+                                 "-", "Zoom In", "Zoom Out", "Actual Size", "-", "Objects"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
