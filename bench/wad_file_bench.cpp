@@ -1,3 +1,5 @@
+#include <time.h>
+
 #include "bench_support.h"
 #include "document/wad_file.h"
 #include "document/wad_objects.h"
@@ -8,6 +10,12 @@ namespace vellumor::bench {
 namespace {
 
 constexpr std::size_t kTail = 1 << 20;
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // A load as the program makes one: the file, then the objects after its map (about 1 MB of them,
 // naming the 64 records of the bench WAD).
@@ -20,18 +28,25 @@ void BM_LoadWad(benchmark::State& state) {
     const double baseline = memcpySeconds(bytes.size());
     WadDocument document;
     WadObjects objects;
-    double reading = 0;
+    // The objects' share of a load, in real time and in this thread's processor time: on a shared
+    // machine the second is the steadier.
+    double reading = 0, readingCpu = 0, loadingCpu = 0;
     const double perLoad = timedLoop(state, [&] {
+        const double cpuStart = threadSeconds();
         if (!readWadFile(path, document, WadReadScope::Whole).isDone()) std::abort();
+        const double cpuFile = threadSeconds();
         reading += seconds([&] {
             objects = readWadObjects(document.WadTail, document.NumTextures);
             benchmark::DoNotOptimize(objects.objects().data());
         });
+        const double cpuEnd = threadSeconds();
+        readingCpu += cpuEnd - cpuFile;
+        loadingCpu += cpuEnd - cpuStart;
         benchmark::DoNotOptimize(document.TextureMap.bytes().data());
     });
     if (!objects.readable()) std::abort();
-    // How much of a load the objects take.
     state.counters["objects_pct"] = 100 * reading / (perLoad * double(state.iterations()));
+    state.counters["objects_cpu_pct"] = 100 * readingCpu / loadingCpu;
     state.counters["x_memcpy"] = perLoad / baseline;
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }

@@ -42,17 +42,17 @@ std::string plural(std::uint64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Counts polygons per record for one group of meshes at a time: a count per record, a bit per
-// record touched, and the records touched, so a group costs its own polygons and a short scan.
+// Counts polygons per record for one group of meshes at a time: a count per record and the
+// records touched, so a group costs its own polygons and a sort or a short scan of bits.
+// Adding is branch-free: whether a record is new to the group is not predictable.
 class RecordTally {
 public:
-    explicit RecordTally(std::size_t records) : m_counts(records, 0), m_marks((records + 63) / 64) {}
+    explicit RecordTally(std::size_t records)
+        : m_counts(records, 0), m_marks((records + 63) / 64), m_touched(records + 1) {}
 
     void add(std::uint32_t record, std::uint32_t polygons) {
-        if (m_counts[record] == 0) {
-            m_touched.push_back(record);
-            m_marks[record / 64] |= std::uint64_t(1) << (record % 64);
-        }
+        m_touched[m_size] = record;
+        m_size += m_counts[record] == 0;
         m_counts[record] += polygons;
     }
     // Appends the group's uses, lowest record first, and starts the next group.
@@ -63,14 +63,13 @@ public:
             m_counts[record] = 0;
         };
         // A few records are sorted; many are read off the marks in order, a word at a time.
-        const std::size_t sortCost = m_touched.size() * std::size_t(std::bit_width(m_touched.size()));
-        if (sortCost < m_marks.size()) {
-            std::sort(m_touched.begin(), m_touched.end());
-            for (std::uint32_t record : m_touched) {
-                put(record);
-                m_marks[record / 64] = 0;
-            }
+        if (m_size * std::size_t(std::bit_width(m_size)) < m_marks.size()) {
+            std::sort(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
+            for (std::size_t i = 0; i < m_size; ++i) put(m_touched[i]);
         } else {
+            for (std::size_t i = 0; i < m_size; ++i) {
+                m_marks[m_touched[i] / 64] |= std::uint64_t(1) << (m_touched[i] % 64);
+            }
             for (std::size_t word = 0; word < m_marks.size(); ++word) {
                 for (std::uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1) {
                     put(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
@@ -78,13 +77,14 @@ public:
                 m_marks[word] = 0;
             }
         }
-        m_touched.clear();
+        m_size = 0;
     }
 
 private:
     std::vector<std::uint32_t> m_counts;
     std::vector<std::uint64_t> m_marks;
-    std::vector<std::uint32_t> m_touched;
+    std::vector<std::uint32_t> m_touched;  // the first m_size are the group's records
+    std::size_t m_size = 0;
 };
 
 // Walks the bytes after the map in file order.
