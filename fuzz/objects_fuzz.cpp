@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t named = 0;
         for (std::size_t k = 0; k < object.records.size(); ++k) {
             const RecordUse& use = object.records[k];
-            if (use.record < 0 || use.record >= document.NumTextures || use.polygons < 1) std::abort();
+            if (use.record < 0 || use.record >= document.NumTextures || use.polygons < 1)
+                std::abort();
             if (k > 0 && object.records[k - 1].record >= use.record) std::abort();
             if (objects.unused(use.record)) std::abort();
             named += use.polygons;

@@ -50,8 +50,7 @@ struct CommandInfo {
 
 constexpr CommandInfo kCommands[] = {
     {Command::Info, "info", "info [--json] FILE.wad...",
-     "version, textures, map rows and bytes, pages, tail bytes, free texels and objects", 0,
-     false},
+     "version, textures, map rows and bytes, pages, tail bytes, free texels and objects", 0, false},
     {Command::Check, "check", "check FILE.wad...",
      "read each WAD whole and print \"FILE: ok\" or why it is refused", 0, false},
     {Command::Objects, "objects", "objects [--json] FILE.wad",
@@ -253,8 +252,9 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
             out << "  objects:     unreadable: " << wadObjects.reason() << '\n';
             continue;
         }
-        out << "  movables:    " << wadObjects.movables() << "\n  statics:     "
-            << wadObjects.statics() << "\n  polygons:    " << wadObjects.polygons()
+        out << "  movables:    " << wadObjects.movables()
+            << "\n  statics:     " << wadObjects.statics()
+            << "\n  polygons:    " << wadObjects.polygons()
             << "\n  unused:      " << wadObjects.unusedCount()
             << (wadObjects.unusedCount() == 1 ? " record\n" : " records\n");
     }

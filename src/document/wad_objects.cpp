@@ -94,9 +94,8 @@ public:
         : m_bytes(bytes), m_records(records) {}
 
     // Reads the meshes and the objects in file order; returns the reason when they do not add up.
-    std::string read(std::vector<ObjectMesh>& meshes,
-                     std::vector<RecordUse>& meshUses, std::vector<WadObject>& list,
-                     int& movables, std::int64_t& polygons);
+    std::string read(std::vector<ObjectMesh>& meshes, std::vector<RecordUse>& meshUses,
+                     std::vector<WadObject>& list, int& movables, std::int64_t& polygons);
 
 private:
     std::size_t left() const { return m_bytes.size() - m_at; }
@@ -143,7 +142,8 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data,
         at += vertices * 6;
         const std::int16_t lights = std::int16_t(u16At(bytes + at));
         at += 2;
-        const std::size_t lightBytes = lights > 0 ? std::size_t(lights) * 6 : std::size_t(-lights) * 2;
+        const std::size_t lightBytes =
+            lights > 0 ? std::size_t(lights) * 6 : std::size_t(-lights) * 2;
         if (size - at < lightBytes + 2) return pastEnd();
         at += lightBytes;
         const std::uint32_t count = u16At(bytes + at);
@@ -185,9 +185,8 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data,
     return {};
 }
 
-std::string TailReader::read(std::vector<ObjectMesh>& meshes,
-                             std::vector<RecordUse>& meshUses, std::vector<WadObject>& list,
-                             int& movables, std::int64_t& polygons) {
+std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<RecordUse>& meshUses,
+                             std::vector<WadObject>& list, int& movables, std::int64_t& polygons) {
     std::uint32_t pointerCount = 0;
     std::string reason = counted("mesh pointer", "mesh pointers", 4, pointerCount);
     if (!reason.empty()) return reason;
@@ -205,9 +204,9 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes,
     std::vector<std::int32_t> pointerMesh(pointerCount);
     for (std::uint32_t i = 0; i < pointerCount; ++i) {
         const std::uint32_t offset = u32At(pointers + std::size_t(i) * 4);
-        const auto found =
-            std::lower_bound(meshes.begin(), meshes.end(), offset,
-                             [](const ObjectMesh& mesh, std::uint32_t at) { return mesh.offset < at; });
+        const auto found = std::lower_bound(
+            meshes.begin(), meshes.end(), offset,
+            [](const ObjectMesh& mesh, std::uint32_t at) { return mesh.offset < at; });
         if (found == meshes.end() || found->offset != offset) {
             return "mesh pointer " + std::to_string(i) + " (byte " + std::to_string(offset) +
                    " of the mesh data) hits no mesh start";
@@ -302,8 +301,8 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     WadObjects objects;
     objects.m_read = true;
     TailReader reader(tail, tableSize);
-    std::string reason = reader.read(objects.m_meshes, objects.m_meshUses,
-                                     objects.m_objects, objects.m_movables, objects.m_polygons);
+    std::string reason = reader.read(objects.m_meshes, objects.m_meshUses, objects.m_objects,
+                                     objects.m_movables, objects.m_polygons);
     if (!reason.empty()) {
         WadObjects unreadable;
         unreadable.m_read = true;
@@ -333,7 +332,8 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     // Who uses each record, as one list per record in one block.
     objects.m_userStart.assign(std::size_t(tableSize) + 1, 0);
     for (const WadObject& object : objects.m_objects) {
-        for (const RecordUse& use : object.records) ++objects.m_userStart[std::size_t(use.record) + 1];
+        for (const RecordUse& use : object.records)
+            ++objects.m_userStart[std::size_t(use.record) + 1];
     }
     for (std::size_t i = 1; i < objects.m_userStart.size(); ++i) {
         objects.m_userStart[i] += objects.m_userStart[i - 1];

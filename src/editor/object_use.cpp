@@ -27,8 +27,8 @@ std::string recordUsersText(const WadObjects& objects, int record) {
                 count(users[i].polygons, "polygon", "polygons");
     }
     if (users.size() > kUsersNamed) {
-        text += "; " + count(std::int64_t(users.size() - kUsersNamed), "more object",
-                             "more objects");
+        text +=
+            "; " + count(std::int64_t(users.size() - kUsersNamed), "more object", "more objects");
     }
     return text;
 }

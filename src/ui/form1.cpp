@@ -513,8 +513,8 @@ void Form1::ADDPAGE_Click() {
 // The View menu works on the map view; a shortcut reaches here only through a menu the user could
 // open. Nothing of it changes the document.
 void Form1::VIEWOPTIONS_Click() {
-    Frame3->setOverlay({VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked(),
-                        VWUNUSED->isChecked()});
+    Frame3->setOverlay(
+        {VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked(), VWUNUSED->isChecked()});
 }
 
 void Form1::ZOOMIN_Click() {

@@ -160,7 +160,8 @@ void MapOverlay::drawRecords(const toolkit::DevicePixels& pixels, int rows,
         const DeviceBox whole{pixels.firstColumnShowing(box.left), pixels.firstRowShowing(box.top),
                               pixels.firstColumnShowing(box.right) - 1,
                               pixels.firstRowShowing(box.bottom) - 1};
-        paintFrame(pixels, whole, width, clip, [over](std::uint8_t* p) { put(p, over(colorAt(p))); });
+        paintFrame(pixels, whole, width, clip,
+                   [over](std::uint8_t* p) { put(p, over(colorAt(p))); });
     }
 }
 

@@ -11,8 +11,8 @@
 #include "base/number_text.h"
 #include "base/rounding.h"
 #include "document/texture_names.h"
-#include "editor/texture_editor.h"
 #include "editor/object_use.h"
+#include "editor/texture_editor.h"
 #include "editor/texture_geometry.h"
 
 #include "ui/panel_place.h"
@@ -490,9 +490,10 @@ void MapPanel::showUnusedCounts() {
                 Label43->setText(QString::fromStdString(unusedText(unused)));
                 records = std::move(unused.records);
             } else {
-                Label43->setText("The objects after the map cannot be read, so no texture is "
-                                 "known to be unused: " +
-                                 QString::fromStdString(objects.reason()));
+                Label43->setText(
+                    "The objects after the map cannot be read, so no texture is "
+                    "known to be unused: " +
+                    QString::fromStdString(objects.reason()));
             }
         } catch (const std::bad_alloc&) {
             shown = false;

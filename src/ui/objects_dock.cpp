@@ -21,7 +21,8 @@ QString count(qsizetype value, const char* one, const char* many) {
 
 }  // namespace
 
-ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map) : QDockWidget("Objects", parent), m_map(map) {
+ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map)
+    : QDockWidget("Objects", parent), m_map(map) {
     setObjectName("ObjectsDock");
     setAccessibleName("Objects");
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -95,10 +96,9 @@ void ObjectsDock::fill() {
             const WadObject& object = objects.objects()[i];
             QStringList records;
             for (const RecordUse& use : object.records) records << QString::number(use.record);
-            auto* item = new QTreeWidgetItem(
-                QStringList{QString::fromStdString(objectLabel(object)),
-                            QString::number(object.meshes.size()), QString::number(object.polygons),
-                            records.join(' ')});
+            auto* item = new QTreeWidgetItem(QStringList{
+                QString::fromStdString(objectLabel(object)), QString::number(object.meshes.size()),
+                QString::number(object.polygons), records.join(' ')});
             item->setData(0, Qt::UserRole, qint64(i));
             item->setTextAlignment(1, Qt::AlignRight);
             item->setTextAlignment(2, Qt::AlignRight);
@@ -142,7 +142,8 @@ void ObjectsDock::chosen() {
 
 void ObjectsDock::activated(QTreeWidgetItem* item) {
     const WadObject* object = objectOf(item);
-    if (object && !object->records.empty() && onOpenRecord) onOpenRecord(object->records.front().record);
+    if (object && !object->records.empty() && onOpenRecord)
+        onOpenRecord(object->records.front().record);
 }
 
 }  // namespace vellumor

@@ -82,8 +82,9 @@ TEST_F(ObjectsCommand, UnreadableObjectsFailTheListButNotInfo) {
     const Outcome run = vellumor({"objects", path(damaged)});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, damaged + ": the objects after the map cannot be read: 1 byte is left "
-                                 "over after the statics\n");
+    EXPECT_EQ(run.err, damaged +
+                           ": the objects after the map cannot be read: 1 byte is left "
+                           "over after the statics\n");
 
     const Outcome info = vellumor({"info", path(damaged)});
     EXPECT_EQ(info.status, 0) << info.err;

@@ -117,11 +117,15 @@ TEST(WadObjects, DamagedTailsAreUnreadableWithTheirReason) {
         {"mesh data past the end", [](ObjectsFields& f) { f.meshWords = 0x7FFFFFFF; }, 0,
          "the 2147483647 words of mesh data run past the end of the file"},
         {"pointer inside a mesh",
-         [](ObjectsFields& f) { f.pointerOffsets = std::vector<std::uint32_t>{0, 2}; }, 0,
-         "mesh pointer 1 (byte 2 of the mesh data) hits no mesh start"},
+         [](ObjectsFields& f) {
+             f.pointerOffsets = std::vector<std::uint32_t>{0, 2};
+         },
+         0, "mesh pointer 1 (byte 2 of the mesh data) hits no mesh start"},
         {"pointer at the end of the mesh data",
-         [&](ObjectsFields& f) { f.pointerOffsets = std::vector{offsets[2], offsets.back()}; }, 0,
-         "mesh pointer 1 (byte " + meshEnd + " of the mesh data) hits no mesh start"},
+         [&](ObjectsFields& f) {
+             f.pointerOffsets = std::vector{offsets[2], offsets.back()};
+         },
+         0, "mesh pointer 1 (byte " + meshEnd + " of the mesh data) hits no mesh start"},
         {"flipped quad's record at the table's size",
          [](ObjectsFields& f) { f.meshes[2].polygons[2].texture = flippedQuad(8); }, 0,
          "polygon 2 of mesh 2 names record 8, past the table's 8 records"},
@@ -143,9 +147,8 @@ TEST(WadObjects, DamagedTailsAreUnreadableWithTheirReason) {
              f.statics.clear();
          },
          0, "mesh 0 (byte 0 of the mesh data) runs past the end of the mesh data"},
-        {"mesh data a word short",
-         [&](ObjectsFields& f) { f.meshWords = offsets.back() / 2 - 1; }, 0,
-         "mesh 2 (byte " + lastMesh + " of the mesh data) runs past the end of the mesh data"},
+        {"mesh data a word short", [&](ObjectsFields& f) { f.meshWords = offsets.back() / 2 - 1; },
+         0, "mesh 2 (byte " + lastMesh + " of the mesh data) runs past the end of the mesh data"},
         {"movable past the pointers", [](ObjectsFields& f) { f.movables[1].meshCount = 3; }, 0,
          "movable 1 (object 7) uses mesh pointers 2 to 4, past the table's 4 pointers"},
         {"static past the pointers", [](ObjectsFields& f) { f.statics[0].pointer = 4; }, 0,
@@ -160,8 +163,11 @@ TEST(WadObjects, DamagedTailsAreUnreadableWithTheirReason) {
          "the file ends before the count of statics"},
         {"a byte left over", [](ObjectsFields& f) { f.extra = {0}; }, 0,
          "1 byte is left over after the statics"},
-        {"bytes left over", [](ObjectsFields& f) { f.extra = {1, 2, 3}; }, 0,
-         "3 bytes are left over after the statics"},
+        {"bytes left over",
+         [](ObjectsFields& f) {
+             f.extra = {1, 2, 3};
+         },
+         0, "3 bytes are left over after the statics"},
     };
     for (const Case& c : cases) {
         ObjectsFields fields = testing::sampleObjects();

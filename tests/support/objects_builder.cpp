@@ -109,9 +109,7 @@ Bytes wadWithTail(int records, int rows, const Bytes& tail) {
 ObjectsFields sampleObjects() {
     ObjectsFields fields;
     fields.meshes = {
-        {.vertices = 4,
-         .lights = 4,
-         .polygons = {{false, 0x7001}, {false, 2}, {true, 3}}},
+        {.vertices = 4, .lights = 4, .polygons = {{false, 0x7001}, {false, 2}, {true, 3}}},
         {.vertices = 5, .lights = -5, .polygons = {{true, flippedQuad(3)}, {true, 4}}},
         {.vertices = 3,
          .lights = 0,
@@ -149,8 +147,7 @@ ObjectsFields manyObjects(int meshes, int polygons, int records) {
             const int record = (base + int((spread >> 8) % 24u)) % records;
             const bool quad = p % 3 != 0;
             const bool flipped = quad && p % 5 == 1 && record > 0;
-            mesh.polygons.push_back(
-                {quad, std::uint16_t(flipped ? flippedQuad(record) : record)});
+            mesh.polygons.push_back({quad, std::uint16_t(flipped ? flippedQuad(record) : record)});
         }
         fields.meshes.push_back(std::move(mesh));
         fields.pointers.push_back(m);

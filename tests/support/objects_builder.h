@@ -41,8 +41,8 @@ struct ObjectsFields {
     std::optional<std::vector<std::uint32_t>> pointerOffsets;
     std::optional<std::uint32_t> pointerCount;
     std::optional<std::uint32_t> meshWords;
-    std::uint32_t animations = 0, stateChanges = 0, dispatches = 0, commandWords = 0,
-                  linkWords = 0, keyframeWords = 0;
+    std::uint32_t animations = 0, stateChanges = 0, dispatches = 0, commandWords = 0, linkWords = 0,
+                  keyframeWords = 0;
     std::vector<MovableFields> movables;
     std::vector<StaticFields> statics;
     std::optional<std::uint32_t> movableCount, staticCount;

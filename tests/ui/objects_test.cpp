@@ -111,8 +111,8 @@ TEST_F(Objects, AChosenObjectIsOutlinedBroughtIntoSightAndOpenedInTheEditor) {
     EXPECT_EQ(view().objectRecords(), (std::vector<int>{1, 2, 3, 5, 7}));
 
     // The first record's top row came into sight.
-    const QPoint top = view().Picture1->client()->mapTo(view().Picture2->client(),
-                                                        QPoint(left(1) * 4, 0));
+    const QPoint top =
+        view().Picture1->client()->mapTo(view().Picture2->client(), QPoint(left(1) * 4, 0));
     EXPECT_GE(top.y(), 0);
     EXPECT_LT(top.y(), view().Picture2->innerHeight());
 
@@ -198,8 +198,8 @@ TEST_F(Objects, ObjectsThatDoNotAddUpSayWhyAndTheRestWorks) {
     list().setCurrentItem(row("movable 0"));
     testing::ObjectsFields fields = testing::sampleObjects();
     fields.statics[0].pointer = 9;
-    const Bytes damaged = testing::wadWithTail(testing::kSampleRecords, 256,
-                                               testing::objectsTail(fields));
+    const Bytes damaged =
+        testing::wadWithTail(testing::kSampleRecords, 256, testing::objectsTail(fields));
     ASSERT_TRUE(loadWad(dir.file("damaged.wad"), damaged));  // no message: it loads as ever
     const QString reason = "static 0 (object 12) uses mesh pointer 9, past the table's 4 pointers";
     EXPECT_EQ(list().topLevelItemCount(), 0);
