@@ -346,12 +346,17 @@ TEST_F(CommandLine, BatchCommandsRunWithoutADisplay) {
 
     const Outcome help = program({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "check", "export-map", "import-map", "export-texture",
-                                "import-texture", "extract", "import"}) {
+    for (const char* command : {"info", "check", "objects", "export-map", "import-map",
+                                "export-texture", "import-texture", "extract", "import"}) {
         EXPECT_NE(help.out.find(std::string("vellumor ") + command + " "), std::string::npos)
             << command;
     }
     EXPECT_EQ(program({"-v"}).out, "vellumor " VELLUMOR_VERSION "\n");
+    // a.wad's five bytes after the map are no objects.
+    const Outcome objects = program({"objects", "a.wad"});
+    EXPECT_EQ(objects.status, 1);
+    EXPECT_EQ(objects.err.rfind("a.wad: the objects after the map cannot be read: ", 0), 0u)
+        << objects.err;
 
     const Outcome damaged = program({"check", "a.wad", "a.png"});
     EXPECT_EQ(damaged.status, 1);
