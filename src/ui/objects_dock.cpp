@@ -106,6 +106,8 @@ void ObjectsDock::fill() {
             items << item;
         }
         m_list->addTopLevelItems(items);
+        // The numbers take the room they need; the records get the rest.
+        for (int column = 0; column < 3; ++column) m_list->resizeColumnToContents(column);
         m_status->setText(count(objects.movables(), "movable", "movables") + ", " +
                           count(objects.statics(), "static", "statics") + ", " +
                           count(objects.unusedCount(), "unused record", "unused records"));
