@@ -284,6 +284,13 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<Record
 
 }  // namespace
 
+WadObjects WadObjects::unreadable(std::string reason) {
+    WadObjects objects;
+    objects.m_read = true;
+    objects.m_reason = std::move(reason);
+    return objects;
+}
+
 std::span<const ObjectUse> WadObjects::usersOf(int record) const {
     if (record < 0 || record >= records()) return {};
     return std::span<const ObjectUse>(m_users).subspan(
@@ -303,12 +310,7 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     TailReader reader(tail, tableSize);
     std::string reason = reader.read(objects.m_meshes, objects.m_meshUses, objects.m_objects,
                                      objects.m_movables, objects.m_polygons);
-    if (!reason.empty()) {
-        WadObjects unreadable;
-        unreadable.m_read = true;
-        unreadable.m_reason = std::move(reason);
-        return unreadable;
-    }
+    if (!reason.empty()) return WadObjects::unreadable(std::move(reason));
 
     // Each object's records, and each record's polygons over the whole mesh data.
     RecordTally tally(tableSize);

@@ -53,6 +53,7 @@ struct ObjectUse {
 class WadObjects {
 public:
     WadObjects() = default;  // unreadable, with no reason: nothing was read
+    static WadObjects unreadable(std::string reason);
 
     bool readable() const { return m_reason.empty() && m_read; }
     // Why the bytes after the map do not add up to objects; empty when they do.

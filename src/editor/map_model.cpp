@@ -22,6 +22,15 @@ std::unordered_map<int, TextureName> namedTextures(const std::vector<TextureName
     return named;
 }
 
+// The objects after the map; a WAD whose objects there is no memory for still loads.
+WadObjects readObjects(const std::vector<std::uint8_t>& tail, std::int32_t records) {
+    try {
+        return readWadObjects(tail, records);
+    } catch (const std::bad_alloc&) {
+        return WadObjects::unreadable("there is not enough memory to read them");
+    }
+}
+
 }  // namespace
 
 MapModel::MapModel(Gdi& gdi, std::string templatePath)
@@ -44,7 +53,7 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
 
 void MapModel::replaceDocument(WadDocument document, std::string path) {
     std::unordered_map<int, TextureName> names = namedTextures(document.TextureNames);
-    WadObjects objects = readWadObjects(document.WadTail, document.NumTextures);
+    WadObjects objects = readObjects(document.WadTail, document.NumTextures);
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
     m_objects = std::move(objects);
@@ -60,7 +69,7 @@ void MapModel::replaceDocument(WadDocument document, std::string path) {
 
 void MapModel::replaceImageData(WadDocument front) {
     // The tail stays, but the table it names records of may have another size.
-    WadObjects objects = readWadObjects(m_document.WadTail, front.NumTextures);
+    WadObjects objects = readObjects(m_document.WadTail, front.NumTextures);
     buildSurface(front.TextureMap, rowsForMapBytes(front.MapBytes));
     const bool unchanged =
         !modified() && front.WadVersion == m_document.WadVersion &&
