@@ -307,11 +307,11 @@ void MapModel::markModified() {
     notifyHistory();
 }
 
-void MapModel::documentSaved(std::string path) {
+void MapModel::documentSaved(std::string path, bool namesWritten) {
     std::unordered_map<int, TextureName> names = namedTextures(m_document.TextureNames);
     closeStrokeStep();
-    m_savedNames = std::move(names);
-    m_changedNames = 0;
+    m_changedNames = namesWritten ? 0 : names.size();
+    m_savedNames = namesWritten ? std::move(names) : std::unordered_map<int, TextureName>{};
     m_path = std::move(path);
     m_history.markClean();
     notifyHistory();

@@ -114,8 +114,9 @@ public:
     // Whether what a save would write differs from what was last loaded or saved: a stroke from
     // its first texel, any step away from the clean point, or a texture name that differs.
     bool modified() const { return stepPending() || !m_history.isClean() || m_changedNames > 0; }
-    // The document was written whole to `path`: it is unmodified from here on.
-    void documentSaved(std::string path);
+    // The document was written whole to `path`: it is unmodified from here on. Without
+    // `namesWritten` its names are in no file, so a document with names stays modified.
+    void documentSaved(std::string path, bool namesWritten = true);
     // The document holds changes that are in no file (a recovered copy).
     void markModified();
 
