@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <new>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "document/wad_file.h"
 #include "document/wad_objects.h"
 #include "editor/free_texels.h"
+#include "editor/texture_editor.h"
 
 namespace vellumor {
 
@@ -121,6 +123,42 @@ std::string quoted(const QString& text) {
     return QStringLiteral("\"%1\"").arg(text).toStdString();
 }
 
+std::string unknownCommand(const QString& name) {
+    return "unknown command '" + name.toStdString() + "'";
+}
+
+std::string unknownOption(const QString& argument) {
+    return "unknown option '" + argument.toStdString() + "'";
+}
+
+// The parser's own message in the form of the others: lower case, no full stop.
+std::string parserError(const QString& text) {
+    std::string error = inRunningText(text.toStdString());
+    if (!error.empty()) error[0] = char(std::tolower(static_cast<unsigned char>(error[0])));
+    return error;
+}
+
+// A negative number ("-1") is an operand, never options: no option is a digit. The parser would
+// read it as options, so it goes past the parser marked by a character no argument can hold.
+const QChar kNumberMark = QChar(u'\0');
+
+bool isNegativeNumber(const QString& argument) {
+    return argument.size() > 1 && argument[0] == '-' &&
+           std::all_of(argument.begin() + 1, argument.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QStringList markNegativeNumbers(QStringList arguments) {
+    for (QString& argument : arguments) {
+        if (isNegativeNumber(argument)) argument[0] = kNumberMark;
+    }
+    return arguments;
+}
+
+QString unmarked(QString operand) {
+    if (operand.startsWith(kNumberMark)) operand[0] = '-';
+    return operand;
+}
+
 bool hasExtension(const QString& path, std::initializer_list<const char*> extensions) {
     return std::any_of(extensions.begin(), extensions.end(), [&](const char* extension) {
         return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
@@ -128,14 +166,17 @@ bool hasExtension(const QString& path, std::initializer_list<const char*> extens
 }
 
 // The names kept beside the WAD at `file`, lowest number first, as {"texture", "group", "name"}
-// objects; what could not be read is said as the window says it.
-QJsonArray namesOf(const std::string& file, std::int32_t numTextures, Dialogs& dialogs) {
+// objects; what could not be read is said as the window says it, and a names file that could not
+// be read at all is "names_error" in `object`. False then.
+bool addNames(const std::string& file, std::int32_t numTextures, Dialogs& dialogs,
+              QJsonObject& object) {
     const std::string path = namesPath(file);
     NamesText text;
     const FileResult read =
         orOutOfMemory(path, [&] { return readNamesFile(path, numTextures, text); });
     const std::string note = namesMessage(read, text.kept.size());
     if (!note.empty()) dialogs.showMessage(note);
+    if (read.isFailed()) object.insert("names_error", QString::fromStdString(read.reason));
     std::sort(text.names.begin(), text.names.end(),
               [](const NamedTexture& a, const NamedTexture& b) { return a.index < b.index; });
     QJsonArray names;
@@ -144,7 +185,8 @@ QJsonArray namesOf(const std::string& file, std::int32_t numTextures, Dialogs& d
                                  {"group", QString::fromStdString(entry.name.Group)},
                                  {"name", QString::fromStdString(entry.name.Name)}});
     }
-    return names;
+    object.insert("names", names);
+    return !read.isFailed();
 }
 
 // The counts of the objects after the map, or why they cannot be read.
@@ -236,7 +278,7 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
         if (json) {
             for (const auto& [key, value] : facts) object.insert(key, qint64(value));
             insertObjectCounts(object, wadObjects);
-            object.insert("names", namesOf(file, outline.NumTextures, dialogs));
+            if (!addNames(file, outline.NumTextures, dialogs, object)) failed = true;
             objects.append(object);
             continue;
         }
@@ -304,8 +346,16 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
     const QCommandLineOption yes(QStringList{"y", "yes"});
     parser.addOptions({help, version, json, output, yes});
-    if (!parser.parse(QStringList{"vellumor"} + arguments)) {
-        return stop(usageError(err, parser.errorText().toStdString(), nullptr));
+    if (!parser.parse(QStringList{"vellumor"} + markNegativeNumbers(arguments))) {
+        // An unknown option is named as it was typed, dashes and all, where it can be found.
+        const QStringList unknown = parser.unknownOptionNames();
+        for (const QString& argument : arguments) {
+            if (!unknown.isEmpty() && argument.startsWith('-') &&
+                argument.section('=', 0, 0).mid(argument.startsWith("--") ? 2 : 1) ==
+                    unknown.first())
+                return stop(usageError(err, unknownOption(argument), nullptr));
+        }
+        return stop(usageError(err, parserError(parser.errorText()), nullptr));
     }
     if (parser.isSet(help)) {
         out << helpText() << std::flush;
@@ -316,11 +366,12 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return stop(0);
     }
 
-    QStringList operands = parser.positionalArguments();
+    QStringList operands;
+    for (const QString& operand : parser.positionalArguments()) operands.append(unmarked(operand));
     if (operands.isEmpty()) return stop(usageError(err, "no command given", nullptr));
     const QString name = operands.takeFirst();
     const CommandInfo* command = findCommand(name);
-    if (!command) return stop(usageError(err, quoted(name) + " is not a command", nullptr));
+    if (!command) return stop(usageError(err, unknownCommand(name), nullptr));
     const auto refuse = [&](const std::string& what) {
         return stop(usageError(err, what, command));
     };
@@ -342,7 +393,7 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (parser.isSet(output)) {
         if (!command->takesOutput) return refuse("-o goes with import-map and import-texture only");
         if (parser.values(output).size() > 1) return refuse("-o is given more than once");
-        target = parser.value(output);
+        target = unmarked(parser.value(output));
     }
     QStringList files = operands;
     if (target) files.append(*target);
@@ -378,6 +429,10 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         bool ok = false;
         parsed.texture = operands[1].toLongLong(&ok);
         if (!ok) return refuse("N is a texture number, not " + quoted(operands[1]));
+        if (parsed.texture < 0 || parsed.texture > kLastReachableTexture) {
+            return refuse("texture number " + operands[1].toStdString() + ": 0 to " +
+                          std::to_string(kLastReachableTexture));
+        }
         operands.removeAt(1);
     }
     for (const QString& operand : operands) parsed.files.push_back(operand.toStdString());
@@ -397,6 +452,17 @@ bool isBatchCommandLine(const QStringList& arguments) {
         return findCommand(argument) || argument == "-h" || argument == "--help" ||
                argument == "-v" || argument == "--version";
     });
+}
+
+int refuseWindowStart(const QStringList& arguments, std::ostream& err) {
+    for (const QString& argument : arguments) {
+        if (argument.startsWith('-')) return usageError(err, unknownOption(argument), nullptr);
+    }
+    // A first word that is no WAD to open was meant as a command.
+    const QString first = arguments.value(0);
+    if (!first.isEmpty() && !first.endsWith(".wad", Qt::CaseInsensitive))
+        return usageError(err, unknownCommand(first), nullptr);
+    return usageError(err, "the window opens one FILE.wad", nullptr);
 }
 
 bool namesMapCommand(const QStringList& arguments) {

@@ -32,6 +32,9 @@ using MapCommandRunner = int (*)(const MapCommand& command, std::ostream& out, s
 // the version, rather than the window. Decided before any application object exists, so that a
 // batch run never needs a display.
 bool isBatchCommandLine(const QStringList& arguments);
+// For arguments that ask for the window but do not name one WAD to open it with: writes what is
+// wrong (an unknown command by its name) and the usage to `err`, and returns the exit status, 2.
+int refuseWindowStart(const QStringList& arguments, std::ostream& err);
 // Whether they name a map command that can run (the command line is right).
 bool namesMapCommand(const QStringList& arguments);
 

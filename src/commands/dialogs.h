@@ -21,9 +21,10 @@ struct FileRequest {
 
 // A question and the answers it offers. SaveDiscardCancel: Save is the default, Escape cancels.
 // YesNo: No is the default and Escape's answer. RecoverDiscard: Recover is the default, Escape
-// answers Cancel (neither, for now).
-enum class QuestionKind { SaveDiscardCancel, YesNo, RecoverDiscard };
-enum class Answer { Save, Discard, Cancel, Yes, No, Recover };
+// answers Cancel (neither, for now). LoadAgainKeep: "Load again" or "Keep mine", the default and
+// Escape's answer.
+enum class QuestionKind { SaveDiscardCancel, YesNo, RecoverDiscard, LoadAgainKeep };
+enum class Answer { Save, Discard, Cancel, Yes, No, Recover, LoadAgain, KeepMine };
 
 // The program's modal dialogs, the one seam between the commands and the user: the window gives
 // the platform's own, tests a scripted stand-in.

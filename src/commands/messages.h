@@ -32,6 +32,13 @@ std::string memoryFailureMessage(const char* headline);
 // set aside (`keptLines`, kept for the next save); empty when every name loaded.
 inline constexpr const char* kNamesNotLoaded = "The texture names were not loaded";
 std::string namesMessage(const FileResult& namesRead, std::size_t keptLines);
+// Said after a save that wrote the WAD but left alone the names file beside it, which could not be
+// read (`namesUnread`): "Texture names were not saved: NAME.wad.names could not be read (REASON)."
+std::string namesNotSavedMessage(const FileResult& namesUnread);
+
+// A reason, which stands on a line of its own as a sentence, put inside a sentence: its first
+// letter in lower case, unless the first word is a name in capitals ("PNG").
+std::string inRunningText(std::string reason);
 
 // Runs `operation`, a file operation returning a FileResult; an allocation failure (std::bad_alloc)
 // comes back as a failure of `path` with kOutOfMemory as its reason.

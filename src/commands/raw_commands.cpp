@@ -1,5 +1,6 @@
 #include "commands/raw_commands.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "commands/messages.h"
@@ -11,48 +12,56 @@ namespace vellumor {
 
 namespace {
 
-// ReadWadImageData with its outcome, or a map image that cannot be made (or memory that runs
-// out), reported under `headline`; true when done.
-bool readImageData(MapModel& map, Dialogs& dialogs, const char* headline, FileResult& read) {
-    try {
-        read = ReadWadImageData(map, dialogs);
-    } catch (const SurfaceException& error) {
-        dialogs.showMessage(surfaceFailureMessage(headline, error));
-        read = FileResult::failed({}, error.what());
-        return false;
-    } catch (const std::bad_alloc&) {
-        dialogs.showMessage(memoryFailureMessage(headline));
-        read = FileResult::failed({}, kOutOfMemory);
-        return false;
-    }
-    return reportOutcome(dialogs, read, headline);
+// The WAD the user chooses for a RAW command; empty when nothing was chosen, which is reported
+// under `headline`.
+std::string chooseWad(const MapModel& map, Dialogs& dialogs, const char* headline) {
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
+    if (path.empty()) reportOutcome(dialogs, FileResult::nothingChosen(), headline);
+    return path;
 }
 
 }  // namespace
 
-RawExportResult RawExport(MapModel& map, Dialogs& dialogs) {
-    FileResult read;
-    if (!readImageData(map, dialogs, kNotExported, read)) return {std::move(read)};
-    FileResult written =
-        orOutOfMemory(read.path, [&] { return writeRawSideFiles(read.path, map.document()); });
+RawExportResult RawExport(const MapModel& map, Dialogs& dialogs) {
+    const std::string path = chooseWad(map, dialogs, kNotExported);
+    if (path.empty()) return {FileResult::nothingChosen()};
+    WadDocument front;
+    FileResult read =
+        orOutOfMemory(path, [&] { return readWadFile(path, front, WadReadScope::ImageOnly); });
+    if (!reportOutcome(dialogs, read, kNotExported)) return {std::move(read)};
+    FileResult written = orOutOfMemory(path, [&] { return writeRawSideFiles(path, front); });
     if (!reportOutcome(dialogs, written, kNotExported)) return {std::move(written)};
-    return {std::move(written), map.document().MapBytes / kMapRowBytes};
+    return {std::move(written), front.MapBytes / kMapRowBytes};
 }
 
-FileResult RawImport(MapModel& map, Dialogs& dialogs) {
-    FileResult read;
-    if (!readImageData(map, dialogs, kNotImported, read)) return read;
+FileResult RawImport(const MapModel& map, Dialogs& dialogs) {
+    const std::string path = chooseWad(map, dialogs, kNotImported);
+    if (path.empty()) return FileResult::nothingChosen();
     WadDocument written;
-    FileResult imported =
-        orOutOfMemory(read.path, [&] { return importRawIntoWad(read.path, written); });
-    if (!imported.isDone()) {
-        reportOutcome(dialogs, imported, kNotImported);
-        return imported;
-    }
-    // The file holds the import even when the map image cannot follow it.
-    withMapImage(dialogs, kNotImported, read.path, imported,
-                 [&] { map.replaceImageData(std::move(written)); });
+    FileResult imported = orOutOfMemory(path, [&] { return importRawIntoWad(path, written); });
+    reportOutcome(dialogs, imported, kNotImported);
     return imported;
+}
+
+bool isDocumentFile(const MapModel& map, const std::string& path) {
+    if (!map.hasDocument() || map.documentPath().empty() || path.empty()) return false;
+    if (map.documentPath() == path) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(map.documentPath(), path, error) && !error;
+}
+
+bool offerReload(MapModel& map, Dialogs& dialogs, const std::string& path) {
+    if (!isDocumentFile(map, path)) return false;
+    const std::string question = documentName(map) + " changed on disk. Load it again?";
+    if (dialogs.ask(QuestionKind::LoadAgainKeep, question) == Answer::LoadAgain) {
+        // Loaded under the document's own spelling of the path, which its title shows.
+        const std::string own = map.documentPath();
+        if (LoadWad(map, dialogs, own).isDone()) return true;
+    }
+    // Kept, or the file could not be loaded: the document no longer matches its file, so a save
+    // is asked for before it is let go.
+    map.markModified();
+    return false;
 }
 
 }  // namespace vellumor

@@ -50,24 +50,18 @@ FileResult readWadWithNames(const std::string& path, WadDocument& document,
     return wad;
 }
 
-FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs) {
-    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
-    if (path.empty()) return FileResult::nothingChosen();
-    WadDocument front;
-    FileResult result =
-        orOutOfMemory(path, [&] { return readWadFile(path, front, WadReadScope::ImageOnly); });
-    if (result.isDone()) map.replaceImageData(std::move(front));
-    return result;
-}
-
 FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     FileRequest request{"Save Wad File", "wad", "Tombraider Wad|*.wad", DialogMode::Save, {}};
     request.suggestedPath = map.documentPath();
     const std::string path = ChooseFile(dialogs, request);
+    FileResult namesUnread;
+    const auto write = [&] { return writeWadWithNames(path, map.document(), namesUnread); };
     const FileResult result =
-        path.empty() ? FileResult::nothingChosen()
-                     : orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document()); });
-    if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
+        path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, write);
+    if (!reportOutcome(dialogs, result, kNotSaved)) return result;
+    // Names that could not be written stay a change: Exit still asks before they are lost.
+    map.documentSaved(path, !namesUnread.isFailed());
+    if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
     return result;
 }
 

@@ -25,15 +25,10 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 // document is in place, empty when every line of it loaded (or there is none).
 FileResult readWadWithNames(const std::string& path, WadDocument& document, std::string& namesNote);
 
-// Asks for a WAD and makes everything up to the end of its map the document's; WadTail and
-// TextureNames stay. Shows nothing: the chosen path is in the result. Nothing chosen or a damaged
-// file leaves the document as it was; throws SurfaceException or std::bad_alloc, with nothing
-// changed, when the map image cannot be made.
-FileResult ReadWadImageData(MapModel& map, Dialogs& dialogs);
-
 // Save Wad File: asks for a file name and writes the document there, with its names file beside it
 // when it has names; a failure is reported and leaves any old file as it was. The dialog starts at
-// the document's file; once written, the document is unmodified and belongs to the new file.
+// the document's file; once written, the document is unmodified and belongs to the new file. A
+// names file there that cannot be read stays as it is, and the names not saved are said.
 FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
 // `request` starting in the folder of the document's file, when it has one and the request names

@@ -153,7 +153,7 @@ Prepared prepareFile(const FileParts& file, FileResult& failure) {
     const QString name = QString::fromStdString(path);
     const std::optional<QFileInfo> target = linkedFile(name);
     if (!target) {
-        failure = FileResult::failed(path, "the symbolic links form a loop");
+        failure = FileResult::failed(path, "The symbolic links form a loop");
         return {};
     }
     if (target->isDir()) {
@@ -162,15 +162,18 @@ Prepared prepareFile(const FileParts& file, FileResult& failure) {
     }
     // Writing in place would leave a half-written file behind a crash or a full disk, with no
     // second copy to go back to: a folder that allows no temporary file refuses the save. It
-    // blocks every save there, so it is named before the file's own mark.
+    // blocks every save there, so it is named, in the system's words, before the file's own mark.
     const QFileInfo folder(target->absolutePath());
-    if (folder.isDir() && !folder.isWritable()) {
-        failure = FileResult::failed(path, "the folder does not allow a safe replace");
-        return {};
+    if (folder.isDir()) {
+        std::string problem = platform::folderWriteProblem(nativePath(folder.absoluteFilePath()));
+        if (!problem.empty()) {
+            failure = FileResult::failed(path, std::move(problem));
+            return {};
+        }
     }
     const bool exists = target->exists();
     if (exists && isReadOnly(*target)) {
-        failure = FileResult::failed(path, "the file is read-only");
+        failure = FileResult::failed(path, "The file is read-only");
         return {};
     }
 

@@ -46,7 +46,7 @@ public:
     explicit MemorySource(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
     std::int64_t size() const override { return std::int64_t(m_bytes.size()); }
     bool read(void* destination, std::size_t count) override;
-    std::string reason() const override { return "the data ended early"; }
+    std::string reason() const override { return "The data ended early"; }
 
 private:
     std::span<const std::uint8_t> m_bytes;

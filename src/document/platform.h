@@ -19,6 +19,10 @@ std::string flushToDisk(int handle);
 // rename has happened and cannot be undone.
 void flushFolder(const std::string& folder);
 
+// Why this process may not make files in `folder`, in the system's words; empty when it may (or
+// the system cannot tell beforehand).
+std::string folderWriteProblem(const std::string& folder);
+
 // Asks for huge pages behind a large block aligned to 2 MiB.
 void adviseHugePages(void* block, std::size_t bytes);
 

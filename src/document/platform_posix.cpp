@@ -40,6 +40,12 @@ void flushFolder(const std::string& folder) {
     ::close(fd);
 }
 
+std::string folderWriteProblem(const std::string& folder) {
+    // The ids a file would be made under, which are the effective ones.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
+    return std::strerror(errno);
+}
+
 void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     ::madvise(block, bytes, MADV_HUGEPAGE);
@@ -58,6 +64,9 @@ std::string flushToDisk(int) {
     return {};
 }
 void flushFolder(const std::string&) {}
+std::string folderWriteProblem(const std::string&) {
+    return {};
+}
 void adviseHugePages(void*, std::size_t) {}
 
 }  // namespace vellumor::platform

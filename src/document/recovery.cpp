@@ -18,6 +18,9 @@ namespace vellumor {
 namespace {
 
 const char* const kNoteSuffix = ".note";
+// The file a copy belongs to: percent-encoded, or as it was in older notes, up to the line's end.
+const char* const kOriginalKey = "file";
+const char* const kOldOriginalKey = "original";
 
 // A document with no file gets a name of its own per process, so two runs never share one.
 std::string keyOf(const std::string& original) {
@@ -49,12 +52,17 @@ std::string RecoveryStore::copyPath(const std::string& original) const {
 FileResult RecoveryStore::write(const std::string& original, const WadDocument& snapshot,
                                 const std::string& version) const {
     if (!QDir().mkpath(QString::fromStdString(m_folder)))
-        return FileResult::failed(m_folder, "the folder cannot be made");
+        return FileResult::failed(m_folder, "The folder cannot be made");
     const std::string copy = copyPath(original);
-    FileResult written = writeWadWithNames(copy, snapshot);
+    FileResult namesUnread;
+    FileResult written = writeWadWithNames(copy, snapshot, namesUnread);
     if (!written.isDone()) return written;
+    // A copy without its names is not what a save writes.
+    if (namesUnread.isFailed()) return namesUnread;
+    // Percent-encoded: a file name may hold a line break, or bytes that are no UTF-8.
     const std::string note =
-        "original=" + original +
+        std::string(kOriginalKey) + "=" +
+        QByteArray::fromStdString(original).toPercentEncoding("/").toStdString() +
         "\ntime=" + QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString() +
         "\nversion=" + version + "\n";
     const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(note.data()), note.size()}};
@@ -81,15 +89,18 @@ std::vector<RecoveryStore::Copy> RecoveryStore::offered() const {
         if (!file.open(QIODevice::ReadOnly)) continue;
         Copy copy;
         copy.path = note.absoluteFilePath().chopped(int(std::strlen(kNoteSuffix))).toStdString();
+        std::optional<std::string> encoded;
         for (const QByteArray& line : file.readAll().split('\n')) {
             const qsizetype equals = line.indexOf('=');
             if (equals < 0) continue;
             const QByteArray key = line.left(equals);
-            const std::string value = line.mid(equals + 1).toStdString();
-            if (key == "original") copy.original = value;
-            if (key == "time") copy.time = value;
-            if (key == "version") copy.version = value;
+            const QByteArray value = line.mid(equals + 1);
+            if (key == kOriginalKey) encoded = QByteArray::fromPercentEncoding(value).toStdString();
+            if (key == kOldOriginalKey) copy.original = value.toStdString();
+            if (key == "time") copy.time = value.toStdString();
+            if (key == "version") copy.version = value.toStdString();
         }
+        if (encoded) copy.original = std::move(*encoded);
         const QFileInfo written(QString::fromStdString(copy.path));
         const QFileInfo original(QString::fromStdString(copy.original));
         if (!written.exists()) continue;

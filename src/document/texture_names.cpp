@@ -120,9 +120,17 @@ std::string formatNames(const WadDocument& document) {
     return text;
 }
 
+namespace {
+
+// Whether a names file is at `path`: a link to nothing counts, as the user would have to remove it.
+bool namesFileExists(const QFileInfo& info) {
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
 FileResult readNamesFile(const std::string& path, std::int32_t numTextures, NamesText& names) {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!info.exists() && !info.isSymLink()) {
+    if (!namesFileExists(QFileInfo(QString::fromStdString(path)))) {
         names = {};
         return FileResult::done(path);
     }
@@ -152,16 +160,27 @@ void applyNames(NamesText names, WadDocument& document) {
     document.KeptNameLines = std::move(names.kept);
 }
 
-FileResult writeWadWithNames(const std::string& path, const WadDocument& document) {
+FileResult writeWadWithNames(const std::string& path, const WadDocument& document,
+                             FileResult& namesUnread) {
+    namesUnread = FileResult::nothingChosen();
     const std::string names = namesPath(path);
+    // One that cannot be read was never loaded: replaced or removed, its lines would be lost.
+    const QFileInfo old(QString::fromStdString(names));
+    FileResult unread = FileResult::nothingChosen();
+    if (namesFileExists(old)) {
+        std::string reason;
+        if (!FileSource::open(names, reason)) unread = FileResult::failed(names, reason);
+    }
     const std::string text = formatNames(document);
-    if (text.empty()) {
+    if (text.empty() || unread.isFailed()) {
         FileResult written = writeWadFile(path, document);
         if (!written.isDone()) return written;
-        // One that cannot be read was never loaded, and is left alone rather than lost.
-        const QFileInfo old(QString::fromStdString(names));
-        if (old.isFile() && old.isReadable() && !QFile::remove(old.filePath()))
-            return FileResult::failed(names, "the old names file could not be removed");
+        if (unread.isFailed()) {
+            if (!text.empty()) namesUnread = std::move(unread);
+            return written;
+        }
+        if (namesFileExists(old) && !QFile::remove(old.filePath()))
+            return FileResult::failed(names, "The old names file could not be removed");
         return written;
     }
     const WadBlocks wad(document);

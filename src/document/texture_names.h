@@ -46,9 +46,11 @@ void applyNames(NamesText names, WadDocument& document);
 
 // What "Save Wad File" writes: the WAD at `path` and, when the document has names or kept lines,
 // its names file, the two through one safe save (both written and flushed before either replaces
-// its file). Without names no names file is written, and an old one beside the WAD, which would
-// name textures of the WAD just replaced, is removed where it is a file that can be read (one that
-// cannot was never loaded, and is left alone).
-FileResult writeWadWithNames(const std::string& path, const WadDocument& document);
+// its file). A names file beside the WAD that cannot be read was never loaded, so its lines are
+// in no document: it is left alone. With names, the WAD is then written alone and `namesUnread`
+// is the failure to read that file (otherwise nothing chosen). Without names no names file is
+// written, and an old one, which would name textures of the WAD just replaced, is removed.
+FileResult writeWadWithNames(const std::string& path, const WadDocument& document,
+                             FileResult& namesUnread);
 
 }  // namespace vellumor

@@ -41,11 +41,11 @@ std::string notAWad(const std::array<std::uint8_t, 8>& start, std::int64_t size,
     };
     for (const Signature& image : kImages) {
         if (std::memcmp(start.data(), image.bytes, image.length) == 0) {
-            return std::string("not a WAD file: it is ") + image.name;
+            return std::string("Not a WAD file: it is ") + image.name;
         }
     }
     if (numTextures > kMostTextures && size < wadMapOffset(numTextures)) {
-        return "not a WAD file: it is " + groupedDigits(size) + " bytes long and claims " +
+        return "Not a WAD file: it is " + groupedDigits(size) + " bytes long and claims " +
                groupedDigits(numTextures) + " textures";
     }
     return {};

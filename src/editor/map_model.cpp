@@ -67,28 +67,6 @@ void MapModel::replaceDocument(WadDocument document, std::string path) {
     notifyHistory();
 }
 
-void MapModel::replaceImageData(WadDocument front) {
-    // The tail stays, but the table it names records of may have another size.
-    WadObjects objects = readObjects(m_document.WadTail, front.NumTextures);
-    buildSurface(front.TextureMap, rowsForMapBytes(front.MapBytes));
-    const bool unchanged =
-        !modified() && front.WadVersion == m_document.WadVersion &&
-        front.NumTextures == m_document.NumTextures && front.MapBytes == m_document.MapBytes &&
-        front.Textures == m_document.Textures && front.TextureMap == m_document.TextureMap;
-    m_document.WadVersion = front.WadVersion;
-    m_document.NumTextures = front.NumTextures;
-    m_document.Textures = std::move(front.Textures);
-    m_document.MapBytes = front.MapBytes;
-    m_document.TextureMap = std::move(front.TextureMap);
-    m_objects = std::move(objects);
-    m_stroke.reset();
-    m_lastFill.reset();
-    m_history.clear();
-    if (!unchanged) m_history.forgetClean();
-    notifyReplaced();
-    notifyHistory();
-}
-
 void MapModel::replaceMap(TextureMap map) {
     // The stroke's step first: made after the new surface, a failure to make it would leave the
     // surface and the map apart.
@@ -340,11 +318,11 @@ void MapModel::markModified() {
     notifyHistory();
 }
 
-void MapModel::documentSaved(std::string path) {
+void MapModel::documentSaved(std::string path, bool namesWritten) {
     std::unordered_map<int, TextureName> names = namedTextures(m_document.TextureNames);
     closeStrokeStep();
-    m_savedNames = std::move(names);
-    m_changedNames = 0;
+    m_changedNames = namesWritten ? 0 : names.size();
+    m_savedNames = namesWritten ? std::move(names) : std::unordered_map<int, TextureName>{};
     m_path = std::move(path);
     m_history.markClean();
     notifyHistory();

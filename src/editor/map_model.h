@@ -50,7 +50,7 @@ public:
     MapModel& operator=(const MapModel&) = delete;
 
     const WadDocument& document() const { return m_document; }
-    // The objects after the map, read when a WAD loads and again when its table is replaced;
+    // The objects after the map, read when a WAD loads or is replaced whole;
     // read-only, never written: a save writes the tail's bytes as they were loaded.
     const WadObjects& objects() const { return m_objects; }
     Gdi& gdi() const { return m_gdi; }
@@ -67,10 +67,6 @@ public:
     // A whole WAD: everything, the typed names emptied by its reader. The history starts anew;
     // `path` is the file it came from, and the document is unmodified.
     void replaceDocument(WadDocument document, std::string path = {});
-    // The front of a WAD (header, table and map); the tail and the typed names stay. The history
-    // starts anew: its steps belong to another map. The document is modified unless it was not
-    // and the front is the one it already had.
-    void replaceImageData(WadDocument front);
     // A new map, of any height; MapBytes follows it. One step of the history.
     void replaceMap(TextureMap map);
 
@@ -122,8 +118,9 @@ public:
     // Whether what a save would write differs from what was last loaded or saved: a stroke from
     // its first texel, any step away from the clean point, or a texture name that differs.
     bool modified() const { return stepPending() || !m_history.isClean() || m_changedNames > 0; }
-    // The document was written whole to `path`: it is unmodified from here on.
-    void documentSaved(std::string path);
+    // The document was written whole to `path`: it is unmodified from here on. Without
+    // `namesWritten` its names are in no file, so a document with names stays modified.
+    void documentSaved(std::string path, bool namesWritten = true);
     // The document holds changes that are in no file (a recovered copy).
     void markModified();
 

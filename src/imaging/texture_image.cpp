@@ -19,7 +19,7 @@ constexpr std::int64_t kMaxTextureFileBytes = std::int64_t(64) << 20;
 constexpr int kDecodeLimitMiB = 16;
 
 std::string sizes(int w, int h, int width, int height) {
-    return "the image is " + std::to_string(w) + " x " + std::to_string(h) + "; the texture is " +
+    return "The image is " + std::to_string(w) + " x " + std::to_string(h) + "; the texture is " +
            std::to_string(width) + " x " + std::to_string(height);
 }
 

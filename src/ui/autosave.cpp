@@ -79,7 +79,7 @@ void Autosave::written() {
     m_thread.join();
     m_snapshot.reset();
     if (!m_result.isDone()) {
-        if (!m_reported) m_dialogs.showMessage(kAutosaveFailed + m_result.reason);
+        if (!m_reported) m_dialogs.showMessage(kAutosaveFailed + inRunningText(m_result.reason));
         m_reported = true;
         m_again = false;  // tried again after the next change
     } else {

@@ -76,8 +76,6 @@ const char* const kClientSizeKey = "window/clientSize";
 // What the question before discarding a modified document names.
 const char* const kExiting = "exiting";
 const char* const kLoading = "loading another WAD";
-const char* const kExtracting = "extracting image data";
-const char* const kImporting = "importing image data";
 
 const char* const kStartHint = "Open a WAD with File > Load Wad File (Ctrl+O) or drop one here.";
 
@@ -349,12 +347,22 @@ bool Form1::mayDiscard(const char* action) {
     return goOn;
 }
 
+// The RAW commands work on the file chosen in their dialog, never through the document: it stays
+// as it was, reachable through View Bitmap and Edit Textures, so nothing is asked before them.
 void Form1::XTIMAGE_Click() {
-    if (!mayDiscard(kExtracting)) return;
-    replacingCommand(kNotExported, [this] {
+    const Views before = views();
+    ResetViews();
+    repaint();  // the hidden panel leaves the screen before a dialog opens
+    bool exported = false;
+    command(kNotExported, [&] {
         const RawExportResult result = RawExport(m_state.map, m_dialogs);
-        if (result.file.isDone()) Frame1->showExport(result.file.path, result.rows);
+        if (!result.file.isDone()) return;
+        Frame1->showExport(result.file.path, result.rows);
+        exported = true;
     });
+    restoreViews({exported ? static_cast<QGroupBox*>(Frame1) : before.panel,
+                  before.documentCommands});
+    showStartHint();
 }
 
 // The import panel stands beside the document: View Bitmap and Save Wad File still reach it.
@@ -366,9 +374,26 @@ void Form1::IMIMAGE_Click() {
     if (document) EnableDocumentCommands();
 }
 
+// A done import shows no panel; an import into the document's own file asks whether to load it
+// again, since the document no longer matches it.
 void Form1::Command1_Click() {
-    if (!mayDiscard(kImporting)) return;
-    replacingCommand(kNotImported, [this] { RawImport(m_state.map, m_dialogs); });
+    const Views before = views();
+    ResetViews();
+    repaint();
+    const int replacements = m_replacements;
+    bool imported = false;
+    command(kNotImported, [&] {
+        const FileResult result = RawImport(m_state.map, m_dialogs);
+        if (!result.isDone()) return;
+        imported = true;
+        offerReload(m_state.map, m_dialogs, result.path);
+    });
+    if (m_replacements != replacements) {
+        showMapView();
+    } else {
+        restoreViews({imported ? nullptr : before.panel, before.documentCommands});
+    }
+    showStartHint();
 }
 
 void Form1::LDWAD_Click() {

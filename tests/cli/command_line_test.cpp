@@ -4,6 +4,11 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -23,6 +28,7 @@
 #include "support/bmp_builder.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
+#include "support/unprivileged.h"
 #include "ui/program_state.h"
 
 namespace vellumor {
@@ -261,6 +267,71 @@ TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheUsageAndWriteNothing) {
     }
 }
 
+TEST_F(CommandLine, AWrongCommandLineSaysWhatIsWrongBeforeTheUsage) {
+    const QString wad = path("a.wad");
+    const struct {
+        QStringList arguments;
+        std::string said;
+    } cases[] = {
+        {{"bogus", wad}, "unknown command 'bogus'"},
+        {{"info", "--bogus", wad}, "unknown option '--bogus'"},
+        {{"check", wad, "-q"}, "unknown option '-q'"},
+        {{"info", "--json=yes", wad}, "unexpected value after '--json'"},
+        {{"export-texture", wad, "-1", path("t.png")}, "texture number -1: 0 to 32767"},
+        {{"import-texture", wad, "-40000", path("t.png"), "-o", path("c.wad")},
+         "texture number -40000: 0 to 32767"},
+        {{"export-texture", wad, "32768", path("t.png")}, "texture number 32768: 0 to 32767"},
+        {{"import-map", wad, path("t.png"), "-o", "-1"}, "-o names a .wad file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = vellumor(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("vellumor: " + c.said + "\nusage: vellumor ", 0), 0u) << run.err;
+    }
+    // The last texture number there can be is a number, refused only by the WAD it is not in.
+    const Outcome last = vellumor({"export-texture", wad, "32767", path("t.png")});
+    EXPECT_EQ(last.status, 1);
+    EXPECT_EQ(last.err.rfind(a + ": Texture 32767 is out of range", 0), 0u) << last.err;
+}
+
+TEST_F(CommandLine, InfoJsonSaysANamesFileThatCannotBeRead) {
+    const bool privileged = ::geteuid() == 0;
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "no read permission");
+        const std::string names = a + ".names";
+        std::filesystem::remove_all(names);
+        if (folder) {
+            std::filesystem::create_directory(names);
+        } else {
+            writeFile(names, {'1', '\t', 'g', '\t', 'n', '\n'});
+            std::filesystem::permissions(names, std::filesystem::perms::owner_write);
+        }
+        std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+        std::filesystem::permissions(a, std::filesystem::perms(0644));
+        // Run as a user the permission bits bind (root reads anything); the outcome comes back
+        // through the result's fields: the status, then standard error and output.
+        constexpr char kBetween = '\x1e';
+        const auto run = [&] {
+            const Outcome info = vellumor({"info", "--json", path("a.wad")});
+            return FileResult{FileResult::Status::Done, std::to_string(info.status),
+                              info.err + kBetween + info.out};
+        };
+        const FileResult outcome = privileged && !folder ? testing::runUnprivileged(run) : run();
+        ASSERT_TRUE(outcome.isDone()) << outcome.reason;
+        EXPECT_EQ(outcome.path, "1");
+        const std::size_t between = outcome.reason.find(kBetween);
+        const std::string reason = folder ? "It is a folder, not a file" : std::strerror(EACCES);
+        EXPECT_EQ(outcome.reason.substr(0, between),
+                  a + ": The texture names were not loaded: " + names + ": " + reason + ".\n");
+        const QJsonObject object =
+            QJsonDocument::fromJson(QByteArray::fromStdString(outcome.reason.substr(between + 1)))
+                .object();
+        EXPECT_EQ(object["names_error"].toString().toStdString(), reason);
+        EXPECT_EQ(object["textures"].toInt(), 6) << "the WAD itself was read";
+    }
+}
+
 TEST_F(CommandLine, FailuresAreMessagesAfterTheFileNameAndLeaveEveryFileAsItWas) {
     const std::string damaged = dir.file("damaged.wad");
     writeFile(damaged, testing::slice(readFile(a), 0, 1000));
@@ -360,11 +431,50 @@ TEST_F(CommandLine, BatchCommandsRunWithoutADisplay) {
 
     const Outcome damaged = program({"check", "a.wad", "a.png"});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_EQ(damaged.out, "a.wad: ok\na.png: not a WAD file: it is a PNG image\n");
+    EXPECT_EQ(damaged.out, "a.wad: ok\na.png: Not a WAD file: it is a PNG image\n");
 
-    const Outcome refused = program({"notes.txt"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err.rfind("usage: vellumor [FILE.wad]\n", 0), 0u) << refused.err;
+    const struct {
+        QStringList arguments;
+        std::string said;
+    } refusals[] = {
+        {{"bogus"}, "unknown command 'bogus'"},
+        {{"notes.txt"}, "unknown command 'notes.txt'"},
+        {{"a.wad", "b.wad"}, "the window opens one FILE.wad"},
+    };
+    for (const auto& refusal : refusals) {
+        const Outcome refused = program(refusal.arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "vellumor: " + refusal.said + "\n" + kCommandLineUsage + "\n");
+    }
+}
+
+// The window needs a display: without one, the program says so in a line and ends, where Qt
+// alone would abort.
+TEST_F(CommandLine, TheWindowWithoutADisplayIsOnePlainLine) {
+    const struct {
+        const char* name;
+        const char* display;
+    } cases[] = {
+        {"no display named", ""},
+        {"a display that is not there", ":987"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("DISPLAY", c.display);
+        environment.insert("WAYLAND_DISPLAY", "");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(VELLUMOR_PROGRAM, {path("a.wad")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardError().toStdString(),
+                  "vellumor: no display to open the window on; the commands in vellumor --help "
+                  "work without one\n");
+        EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+    }
 }
 
 }  // namespace

@@ -107,13 +107,10 @@ TEST(RawExport, WorksOnTheChosenWadWhileAnotherIsLoaded) {
     ASSERT_TRUE(result.file.isDone());
     EXPECT_EQ(result.rows, 4);
 
-    // Partly replaced: the chosen WAD up to its map, the loaded WAD's tail and names.
+    // The loaded document is only read, for the dialog's folder.
     const WadDocument other = readWhole(dir.file("other.wad"));
-    EXPECT_EQ(document.NumTextures, 5);
-    EXPECT_EQ(document.Textures, other.Textures);
-    EXPECT_EQ(document.TextureMap, other.TextureMap);
-    EXPECT_EQ(document.WadTail, loaded.WadTail);
-    EXPECT_EQ(document.TextureNames, loaded.TextureNames);
+    EXPECT_EQ(document, loaded);
+    EXPECT_TRUE(state.map.modified());  // by the names typed, and no more
     EXPECT_EQ(testing::readFile(dir.file("loaded.wad")), loadedBytes);
     EXPECT_FALSE(testing::fileExists(dir.file("loaded.wad.raw")));
     const auto map = other.TextureMap.bytes();
@@ -198,14 +195,9 @@ TEST(RawImport, AnEditedRawChangesOnlyTheMapBytes) {
     EXPECT_EQ(slice(imported, mapOffset + mapBytes, imported.size()),
               slice(original, mapOffset + mapBytes, original.size()));
 
-    // The map comes from the ".raw"; the loaded WAD's tail and names stay.
-    const WadDocument fromFile = readWhole(wad);
-    EXPECT_EQ(document.NumTextures, 3);
-    EXPECT_EQ(document.MapBytes, int(mapBytes));
-    EXPECT_EQ(document.Textures, fromFile.Textures);
-    EXPECT_EQ(document.TextureMap, fromFile.TextureMap);
-    EXPECT_EQ(document.WadTail, loaded.WadTail);
-    EXPECT_EQ(document.TextureNames, loaded.TextureNames);
+    // The loaded document is another WAD's and stays as it was.
+    EXPECT_EQ(document, loaded);
+    EXPECT_TRUE(state.map.modified());  // by the names typed, and no more
     EXPECT_TRUE(state.map.surfaceMatchesMap());
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"a.wad", "a.wad.dat", "a.wad.raw", "loaded.wad"}));
@@ -280,12 +272,7 @@ TEST(RawImport, RefusedImportsLeaveEveryFileAsItWas) {
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(testing::readFile(wad), wadBefore);
         EXPECT_EQ(dir.entries(), entriesBefore);
-        // The document holds the chosen WAD as it still is on disk, tail and names kept.
-        const WadDocument onDisk = readWhole(wad);
-        EXPECT_EQ(document.NumTextures, onDisk.NumTextures);
-        EXPECT_EQ(document.TextureMap, onDisk.TextureMap);
-        EXPECT_EQ(document.WadTail, loaded.WadTail);
-        EXPECT_EQ(document.TextureNames, loaded.TextureNames);
+        EXPECT_EQ(document, loaded);
     }
 }
 
@@ -357,7 +344,8 @@ TEST(RawImport, AFailedWriteLeavesEveryFileAndNoTemporaryFile) {
     EXPECT_EQ(testing::readFile(wad + ".raw"), raw);
     EXPECT_EQ(testing::readFile(wad + ".dat"), dat);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "a.wad.dat", "a.wad.raw"}));
-    EXPECT_EQ(document.TextureMap, readWhole(wad).TextureMap);
+    EXPECT_FALSE(state.map.hasDocument());
+    EXPECT_EQ(document, WadDocument{});
 }
 
 TEST(RawExport, AFailedWriteLeavesEveryFileAndNoTemporaryFile) {

@@ -1,11 +1,16 @@
 // The WAD commands through the dialog seam: asking, reading into the model, writing back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "commands/messages.h"
 #include "commands/wad_commands.h"
 #include "document/wad_file.h"
 #include "support/files.h"
 #include "support/scripted_dialogs.h"
+#include "support/unprivileged.h"
 #include "ui/program_state.h"
 
 namespace vellumor {
@@ -131,6 +136,64 @@ TEST(WadCommands, ADamagedNamesFileIsToldOnceAndItsLinesAreSavedAgain) {
     EXPECT_EQ(std::string(saved.begin(), saved.end()), "0\tstone\twall\n1\t\tsky\n" + kept);
 }
 
+// A names file the program could not read (no read permission, or a folder in its place) was
+// never loaded: a save with names writes the WAD, leaves that file as it was, and says so.
+TEST(WadCommands, ANamesFileThatCannotBeReadIsLeftAloneBySaveAndSaid) {
+    const bool privileged = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        bool folder;
+        std::string said;
+    } cases[] = {
+        {"no read permission", false,
+         "Texture names were not saved: a.wad.names could not be read (permission denied)."},
+        {"a folder", true,
+         "Texture names were not saved: a.wad.names could not be read (it is a folder, not a "
+         "file)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        const std::string wad = dir.file("a.wad"), names = dir.file("a.wad.names");
+        testing::writeFile(wad, testing::makeWad(3, 2, 5));
+        std::filesystem::permissions(wad, std::filesystem::perms(0666));
+        if (c.folder) {
+            std::filesystem::create_directory(names);
+        } else {
+            testing::writeFile(names, {'0', '\t', 'o', '\t', 'k', '\n'});
+            std::filesystem::permissions(names, std::filesystem::perms::owner_write);
+        }
+        // The load, names typed, and the save, as a user whom the permission bits bind (root
+        // reads anything).
+        const auto edit = [&] {
+            ProgramState state;
+            ScriptedDialogs dialogs;
+            dialogs.paths = {wad, wad};
+            if (!LoadWad(state.map, dialogs).isDone()) return FileResult::failed(wad, "load");
+            state.map.setTextureName(1, "sky");
+            FileResult saved = SaveWad(state.map, dialogs);
+            // The names are in no file: the document stays modified, so Exit still asks.
+            if (!state.map.modified()) return FileResult::failed(wad, "names let go as saved");
+            saved.reason = dialogs.messages.back();
+            return saved;
+        };
+        const FileResult saved = privileged && !c.folder ? testing::runUnprivileged(edit) : edit();
+        ASSERT_TRUE(saved.isDone()) << saved.reason;
+        EXPECT_EQ(saved.reason, c.said);
+        WadDocument written;
+        ASSERT_TRUE(readWadFile(wad, written, WadReadScope::Whole).isDone());
+        if (c.folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(names));
+        } else {
+            EXPECT_EQ(testing::readFile(names), (testing::Bytes{'0', '\t', 'o', '\t', 'k', '\n'}));
+            EXPECT_EQ(std::filesystem::status(names).permissions(),
+                      std::filesystem::perms::owner_write);
+        }
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "a.wad.names"}));
+    }
+}
+
 TEST(WadCommands, NothingChosenChangesNothing) {
     TempDir dir;
     testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 3, 4));
@@ -143,40 +206,12 @@ TEST(WadCommands, NothingChosenChangesNothing) {
     const WadDocument before = document;
 
     EXPECT_TRUE(LoadWad(state.map, dialogs).nothingWasChosen());
-    EXPECT_TRUE(ReadWadImageData(state.map, dialogs).nothingWasChosen());
     EXPECT_TRUE(SaveWad(state.map, dialogs).nothingWasChosen());
     EXPECT_EQ(document, before);
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{kNotLoaded, kNotSaved}));
     EXPECT_EQ(dialogs.requests.back().title, "Save Wad File");
     EXPECT_EQ(dialogs.requests.back().mode, DialogMode::Save);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.wad"});
-}
-
-TEST(WadCommands, ReadImageDataKeepsTailAndNamesOfTheLastLoad) {
-    TempDir dir;
-    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 2, 9, 1));
-    testing::writeFile(dir.file("b.wad"), testing::makeWad(5, 3, 40, 2));
-    ProgramState state;
-    const WadDocument& document = state.document();
-    ScriptedDialogs dialogs;
-    dialogs.paths = {dir.file("a.wad"), dir.file("b.wad")};
-    ASSERT_TRUE(LoadWad(state.map, dialogs).isDone());
-    state.map.setTextureGroup(1, "floor");
-    const auto tail = document.WadTail;
-    const auto names = document.TextureNames;
-
-    FileResult result = ReadWadImageData(state.map, dialogs);
-    ASSERT_TRUE(result.isDone());
-    EXPECT_EQ(result.path, dir.file("b.wad"));
-    WadDocument b;
-    ASSERT_TRUE(readWadFile(dir.file("b.wad"), b, WadReadScope::Whole).isDone());
-    EXPECT_EQ(document.NumTextures, 5);
-    EXPECT_EQ(document.Textures, b.Textures);
-    EXPECT_EQ(document.TextureMap, b.TextureMap);
-    EXPECT_EQ(document.WadVersion, b.WadVersion);
-    EXPECT_EQ(document.WadTail, tail);
-    EXPECT_EQ(document.TextureNames, names);
-    EXPECT_TRUE(state.map.surfaceMatchesMap());
 }
 
 }  // namespace

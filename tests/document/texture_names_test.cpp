@@ -22,6 +22,9 @@ testing::Bytes bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// Set by each save: the names file left alone because it could not be read.
+FileResult unread;
+
 WadDocument readDocument(const std::string& path) {
     WadDocument document;
     EXPECT_TRUE(readWadFile(path, document, WadReadScope::Whole).isDone());
@@ -36,7 +39,7 @@ TEST(TextureNames, SavedBesideTheWadAndReadBack) {
     document.TextureNames[3] = {"sky", ""};
     document.TextureNames[4] = {"", "bräunlich"};
 
-    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document).isDone());
+    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document, unread).isDone());
     EXPECT_EQ(testing::readFile(dir.file("b.wad")), testing::readFile(dir.file("a.wad")));
     EXPECT_EQ(text(testing::readFile(dir.file("b.wad.names"))),
               "1\tstone\twall\n3\tsky\t\n4\t\tbräunlich\n");
@@ -52,6 +55,7 @@ TEST(TextureNames, SavedBesideTheWadAndReadBack) {
 TEST(TextureNames, ADamagedFileLoadsWhatFitsAndKeepsTheRestForTheNextSave) {
     const std::string lines[] = {
         "9\tfar\taway",    // no texture 9 in a table of 3
+        "3\tjust\tpast",   // nor 3: the numbers run 0 to 2
         "1\t\xff\xfe\tx",  // not UTF-8
         "2\tone field",    // a tab short
         "2\ta\tb\tc",      // a tab over
@@ -95,18 +99,35 @@ TEST(TextureNames, ASaveWithoutNamesWritesNoNamesFileAndRemovesAnOldOne) {
     TempDir dir;
     testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 1, 0));
     const WadDocument document = readDocument(dir.file("a.wad"));
-    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document).isDone());
+    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document, unread).isDone());
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "b.wad"}));
 
     // The names of the WAD the save replaces would come back on the next load.
     testing::writeFile(dir.file("a.wad.names"), bytes("1\told\tname\n"));
-    ASSERT_TRUE(writeWadWithNames(dir.file("a.wad"), document).isDone());
+    ASSERT_TRUE(writeWadWithNames(dir.file("a.wad"), document, unread).isDone());
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "b.wad"}));
 
-    // What cannot be read as a names file was never loaded: it stays.
+    // What cannot be read as a names file was never loaded: it stays, and nothing is lost.
     std::filesystem::create_directory(dir.file("b.wad.names"));
-    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document).isDone());
+    ASSERT_TRUE(writeWadWithNames(dir.file("b.wad"), document, unread).isDone());
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("b.wad.names")));
+    EXPECT_TRUE(unread.nothingWasChosen());
+}
+
+TEST(TextureNames, ANamesFileThatCannotBeReadStaysAndTheWadIsSavedWithoutNames) {
+    TempDir dir;
+    testing::writeFile(dir.file("a.wad"), testing::makeWad(2, 1, 0));
+    WadDocument document = readDocument(dir.file("a.wad"));
+    document.WadVersion = 9;
+    document.TextureNames[0] = {"g", "n"};
+    std::filesystem::create_directory(dir.file("a.wad.names"));
+
+    ASSERT_TRUE(writeWadWithNames(dir.file("a.wad"), document, unread).isDone());
+    EXPECT_EQ(readDocument(dir.file("a.wad")).WadVersion, 9);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("a.wad.names")));
+    EXPECT_TRUE(unread.isFailed());
+    EXPECT_EQ(unread.path, dir.file("a.wad.names"));
+    EXPECT_EQ(unread.reason, "It is a folder, not a file");
 }
 
 TEST(TextureNames, ANamesFileThatCannotBeWrittenLeavesTheWadAsItWas) {
@@ -116,12 +137,14 @@ TEST(TextureNames, ANamesFileThatCannotBeWrittenLeavesTheWadAsItWas) {
     const testing::Bytes before = testing::readFile(dir.file("a.wad"));
     document.WadVersion = 9;
     document.TextureNames[0] = {"g", "n"};
-    std::filesystem::create_directory(dir.file("a.wad.names"));
+    testing::writeFile(dir.file("a.wad.names"), bytes("1\told\tname\n"));
+    std::filesystem::permissions(dir.file("a.wad.names"), std::filesystem::perms::owner_read);
 
-    const FileResult result = writeWadWithNames(dir.file("a.wad"), document);
+    const FileResult result = writeWadWithNames(dir.file("a.wad"), document, unread);
     EXPECT_TRUE(result.isFailed());
     EXPECT_EQ(result.path, dir.file("a.wad.names"));
     EXPECT_EQ(testing::readFile(dir.file("a.wad")), before);
+    EXPECT_EQ(text(testing::readFile(dir.file("a.wad.names"))), "1\told\tname\n");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "a.wad.names"}));
 }
 

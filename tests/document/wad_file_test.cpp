@@ -158,9 +158,9 @@ TEST(WadFile, PlainlyNotAWadIsNamedSoAndDamagedWadsKeepTheirReasons) {
         std::string reason;
     } cases[] = {
         {"TextFile", Bytes(text.begin(), text.end()),
-         "not a WAD file: it is 41 bytes long and claims 544 501 349 textures"},
-        {"PngImage", png, "not a WAD file: it is a PNG image"},
-        {"BitmapImage", bmp, "not a WAD file: it is a bitmap image"},
+         "Not a WAD file: it is 41 bytes long and claims 544 501 349 textures"},
+        {"PngImage", png, "Not a WAD file: it is a PNG image"},
+        {"BitmapImage", bmp, "Not a WAD file: it is a bitmap image"},
         {"TableCutShort", truncated(testing::makeWad(2, 2, 0), 19),
          "The file is damaged or not a WAD: it is 19 bytes long, but its header needs at least 28 "
          "bytes"},

@@ -127,7 +127,7 @@ std::string expectedReason(Failure failure) {
         case Failure::FileTooLarge:
             return std::strerror(EFBIG);
         case Failure::FolderNotWritable:
-            return "the folder does not allow a safe replace";
+            return std::strerror(EACCES);
         case Failure::TargetIsAFolder:
             return "It is a folder, not a file";
     }

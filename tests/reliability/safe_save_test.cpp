@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -252,13 +253,13 @@ TEST_P(SafeSave, ReplacesOnlyWhatTheUserMeantOrRefusesAndChangesNothing) {
     };
     switch (inTheWay) {
         case InTheWay::ReadOnlyFile:
-            expectRefused("the file is read-only");
+            expectRefused("The file is read-only");
             break;
         case InTheWay::FolderNotWritable:
-            expectRefused("the folder does not allow a safe replace");
+            expectRefused(std::strerror(EACCES));
             break;
         case InTheWay::LinkLoop:
-            expectRefused("the symbolic links form a loop");
+            expectRefused("The symbolic links form a loop");
             break;
         case InTheWay::Folder:
             expectRefused("It is a folder, not a file");
@@ -326,7 +327,7 @@ TEST(PrivilegedSave, StillRefusesAFileMarkedReadOnly) {
     fs::permissions(path, fs::perms(0444));
 
     const FileResult result = writeWadFile(path, smallDocument());
-    EXPECT_EQ(result.reason, "the file is read-only");
+    EXPECT_EQ(result.reason, "The file is read-only");
     EXPECT_EQ(testing::readFile(path), oldBytes);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"level.wad"});
 }

@@ -552,7 +552,9 @@ std::optional<Answer> answerNamed(const std::string& name) {
                                                     {"discard", Answer::Discard},
                                                     {"cancel", Answer::Cancel},
                                                     {"yes", Answer::Yes},
-                                                    {"no", Answer::No}};
+                                                    {"no", Answer::No},
+                                                    {"load-again", Answer::LoadAgain},
+                                                    {"keep", Answer::KeepMine}};
     for (const auto& [text, answer] : names) {
         if (name == text) return answer;
     }
@@ -660,9 +662,11 @@ Event Monkey::next() {
     } else if (e.target == "IMTEXTURE") {
         e.pick = pick(m_pool.textures);
     }
-    // Commands that may ask first: mostly discard or cancel, now and then save somewhere.
-    if (e.target == "LDWAD" || e.target == "XTIMAGE" || e.target == "Frame2.Command1" ||
-        e.target == "EXIT") {
+    // Commands that may ask first: mostly discard or cancel, now and then save somewhere. An
+    // import into the loaded file asks whether to load it again.
+    if (e.target == "Frame2.Command1") {
+        e.answer = chance(50) ? "load-again" : "keep";
+    } else if (e.target == "LDWAD" || e.target == "EXIT") {
         const char* const answers[] = {"discard", "discard", "cancel", "save"};
         e.answer = answers[below(4)];
         if (e.answer == "save") e.saveTo = pick(m_pool.outputs);
@@ -773,6 +777,12 @@ std::string Monkey::apply(const Event& e) {
     const std::size_t requestsBefore = p.dialogs.requests.size();
     const std::size_t questionsBefore = p.dialogs.questions.size();
     const bool modifiedBefore = p.state.map.modified();
+    // The RAW commands work on the file chosen: the loaded document must come through them as it
+    // was, but for an import into its own file that the user chose to load again.
+    const bool raw = e.target == "XTIMAGE" || e.target == "Frame2.Command1";
+    const bool hadDocument = p.state.map.hasDocument();
+    std::optional<WadDocument> documentBefore;
+    if (raw && hadDocument) documentBefore = p.document();
     p.dialogs.paths.clear();
     p.dialogs.answers.clear();
     if (const std::optional<Answer> answer = answerNamed(e.answer)) {
@@ -858,6 +868,19 @@ std::string Monkey::apply(const Event& e) {
     }
     const bool saved = saveWad && p.dialogs.requests.size() > requestsBefore && !e.pick.empty() &&
                        p.dialogs.messages.size() == messagesBefore;
+    if (raw) {
+        bool askedReload = false;
+        for (std::size_t i = questionsBefore; i < p.dialogs.questions.size(); ++i)
+            askedReload = askedReload || p.dialogs.questions[i].ends_with("changed on disk. Load it again?");
+        if (!hadDocument && p.state.map.hasDocument()) return "a RAW command loaded a document";
+        const bool reloaded = askedReload && e.answer == "load-again";
+        if (documentBefore && !reloaded) {
+            if (!(p.document() == *documentBefore))
+                return "a RAW command on " + e.pick + " changed the loaded document";
+            if (p.state.map.modified() != (modifiedBefore || askedReload))
+                return "a RAW command changed the loaded document's modified mark";
+        }
+    }
     p.dialogs.paths.clear();
     p.dialogs.answers.clear();
     return check(messagesBefore, e, saved, modifiedBefore, questionsBefore);

@@ -30,7 +30,8 @@ struct Event {
     std::string text;  // Type: `text` typed `repeat` times over
     int repeat = 1;
     std::string pick;  // what a file dialog the event opens answers: a pool file, "" cancels
-    // What a question the event raises is answered: "save", "discard", "cancel", "yes", "no";
+    // What a question the event raises is answered: "save", "discard", "cancel", "yes", "no",
+    // "load-again", "keep";
     // "" goes on as a program that never asked. After "save", the save dialog answers `saveTo`.
     std::string answer;
     std::string saveTo;

@@ -10,8 +10,8 @@ namespace vellumor::testing {
 
 // Stands in for the file dialog, message box and questions: answers with the next scripted path
 // (empty when the script has run out, as a cancelled dialog does) and the next scripted answer
-// (when none is left: Discard, or Yes, which go on as a program that never asked did, and for a
-// recovery neither), and
+// (when none is left: Discard, or Yes, which go on as a program that never asked did, for a
+// recovery neither, and Keep mine for a file changed on disk), and
 // records what was asked and shown.
 class ScriptedDialogs final : public Dialogs {
 public:
@@ -34,6 +34,7 @@ public:
         if (answers.empty()) {
             return kind == QuestionKind::YesNo            ? Answer::Yes
                    : kind == QuestionKind::RecoverDiscard ? Answer::Cancel
+                   : kind == QuestionKind::LoadAgainKeep  ? Answer::KeepMine
                                                           : Answer::Discard;
         }
         const Answer answer = answers.front();

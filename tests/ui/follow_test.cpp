@@ -136,6 +136,7 @@ TEST_F(FollowTheModel, PreviewAndCanvasShowTheTextureAfreshAfterEveryChangeAndIt
              for (std::uint8_t& byte : raw) byte = std::uint8_t(~byte);
              testing::writeFile(dir.file("in.wad.raw"), raw);
              dialogs.paths = {dir.file("in.wad")};
+             dialogs.answers = {Answer::LoadAgain};  // the loaded file changed on disk
              form.Command1_Click();
              form.ED_TEXTURE_Click();
          },

@@ -271,13 +271,16 @@ TEST(MapCopies, EveryWriterKeepsTheDocumentsMapAndTheMapImageEqual) {
     testing::writeFile(dir.file("c.wad"), testing::makeWad(2, 64, 5, 3));
     program.dialogs.paths = {dir.file("c.wad")};
     form.XTIMAGE_Click();
-    EXPECT_EQ(program.document().TextureMap.rows(), 64);
+    EXPECT_EQ(program.document().TextureMap.rows(), 700);  // the RAW commands leave it alone
     EXPECT_TRUE(equal());
     testing::Bytes raw = testing::readFile(dir.file("c.wad.raw"));
     for (std::uint8_t& byte : raw) byte = std::uint8_t(~byte);
     testing::writeFile(dir.file("c.wad.raw"), raw);
     program.dialogs.paths = {dir.file("c.wad")};
     form.Command1_Click();
+    EXPECT_EQ(program.document().TextureMap.rows(), 700);
+    EXPECT_TRUE(equal());
+    ASSERT_TRUE(program.loadWad(dir.file("c.wad")));
     EXPECT_EQ(program.document().TextureMap.bytes()[5], raw[5]);
     EXPECT_TRUE(equal());
 

@@ -2,7 +2,9 @@
 // comes back after the program was killed; a damaged copy is refused and kept.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,11 +14,14 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
+#include "commands/messages.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
+#include "support/file_size_limit.h"
 #include "support/program.h"
 
 namespace vellumor {
@@ -69,7 +74,7 @@ TEST_F(Recovery, TheCopyHoldsWhatASaveWritesAndANoteAndGoesWithTheSave) {
     EXPECT_EQ(testing::readFile(copy()), saved());
     const Bytes note = testing::readFile(copy() + ".note");
     const std::string text(note.begin(), note.end());
-    EXPECT_NE(text.find("original=" + dir.file("in.wad") + "\n"), std::string::npos);
+    EXPECT_NE(text.find("file=" + dir.file("in.wad") + "\n"), std::string::npos);
     EXPECT_NE(
         text.find("time=" + QDateTime::currentDateTime().toString("yyyy-MM-dd").toStdString()),
         std::string::npos);
@@ -110,6 +115,44 @@ TEST_F(Recovery, TheTimerWritesTheCopyAfterAChange) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return testing::fileExists(copy() + ".note"); }, 10000));
     program->form.autosave().finishWrite();
     EXPECT_EQ(testing::readFile(copy()), saved());
+}
+
+TEST_F(Recovery, SteadyEditingFasterThanTheDelayStillMakesACopy) {
+    constexpr int kDelayMs = 300;
+    program->form.autosave().setDelay(kDelayMs);
+    QElapsedTimer editing;
+    editing.start();
+    // A change every few milliseconds for ten delays: the copy is made while the editing goes on.
+    for (int i = 0; !testing::fileExists(copy() + ".note") && editing.elapsed() < 10 * kDelayMs;
+         ++i) {
+        program->state.map.beginStroke(0);
+        program->state.map.fill({i % 16, 0, 1, 1}, {std::uint8_t(i), 2, 3});
+        program->state.map.endStroke();
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(testing::fileExists(copy() + ".note"))
+        << "no copy after " << editing.elapsed() << " ms of editing";
+    program->form.autosave().finishWrite();
+}
+
+TEST_F(Recovery, ACopyThatDoesNotFitIsReportedAndLeavesNoNote) {
+    edit(*program);
+    {
+        // Room for the note, not for the copy, as on a nearly full disk.
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        autosave();
+    }
+    ASSERT_EQ(program->dialogs.messages.size(), 1u);
+    EXPECT_EQ(program->dialogs.messages[0],
+              std::string(kAutosaveFailed) + inRunningText(std::strerror(EFBIG)));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+    program.reset();
+
+    testing::Program next;
+    useFolder(next);
+    EXPECT_FALSE(next.form.offerRecovery());
+    EXPECT_TRUE(next.dialogs.questions.empty());
 }
 
 TEST_F(Recovery, TheCopyGoesWhenTheDocumentIsLetGo) {

@@ -139,7 +139,7 @@ TEST_F(TextureExchange, AnImageOfAnotherSizeIsRefusedAndChangesNothing) {
     form.IMTEXTURE->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], std::string(kNotImported) + "\n\n" + dir.file("wrong.png") +
-                                       "\nthe image is 64 x 32; the texture is 64 x 64.");
+                                       "\nThe image is 64 x 32; the texture is 64 x 64.");
     EXPECT_FALSE(form.UNDO->isEnabled());
     testing::writeFile(dir.file("text.png"), Bytes{'n', 'o', 'p', 'e'});
     dialogs.paths = {dir.file("text.png")};

@@ -165,21 +165,6 @@ TEST_F(Unsaved, ASaveClearsTheMarkAndBecomesThePointUndoReturnsTo) {
     EXPECT_EQ(form.windowTitle(), "out.wad[*] - Vellumor");
 }
 
-TEST_F(Unsaved, ImageDataOfAnotherWadMarksItTheSameFrontDoesNot) {
-    testing::WadFields other = fixture();
-    other.map[0] ^= 0xFF;
-    testing::writeFile(dir.file("other.wad"), testing::wadBytes(other));
-    dialogs.paths = {dir.file("in.wad")};
-    form.XTIMAGE_Click();
-    ASSERT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(marked());
-    dialogs.paths = {dir.file("other.wad")};
-    form.XTIMAGE_Click();
-    ASSERT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(marked());
-    EXPECT_EQ(form.windowTitle(), "in.wad[*] - Vellumor");
-}
-
 TEST_F(Unsaved, ACommandThatReplacesNothingGoesBackToThePanelBeforeIt) {
     testing::writeFile(dir.file("damaged.wad"), {1, 2, 3});
     struct Case {
@@ -343,13 +328,6 @@ TEST(UnsavedQuestion, CancelKeepsDiscardGoesOnSaveWritesFirstAndAFailedSaveKeeps
          [](testing::Program& p) { p.form.LDWAD_Click(); }},
         {"a dropped WAD", "before loading another WAD?",
          [&](testing::Program& p) { p.form.openWad(dir.file("other.wad")); }},
-        {"Extract Image Data", "before extracting image data?",
-         [](testing::Program& p) { p.form.XTIMAGE_Click(); }},
-        {"Import Image Data", "before importing image data?",
-         [](testing::Program& p) {
-             p.form.IMIMAGE_Click();
-             p.form.Frame2->Command1->click();
-         }},
     };
     struct Reply {
         const char* name;

@@ -85,6 +85,13 @@ Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else if (kind == QuestionKind::LoadAgainKeep) {
+        QPushButton* loadAgain = box.addButton("Load again", QMessageBox::AcceptRole);
+        QPushButton* keep = box.addButton("Keep mine", QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        return box.clickedButton() == loadAgain ? Answer::LoadAgain : Answer::KeepMine;
     } else {
         QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(QMessageBox::Discard);
