@@ -1,22 +1,52 @@
+#include <time.h>
+
 #include "bench_support.h"
 #include "document/wad_file.h"
+#include "document/wad_objects.h"
 #include "support/files.h"
+#include "support/objects_builder.h"
 
 namespace vellumor::bench {
 namespace {
 
 constexpr std::size_t kTail = 1 << 20;
 
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A load as the program makes one: the file, then the objects after its map (about 1 MB of them,
+// naming the 64 records of the bench WAD).
 void BM_LoadWad(benchmark::State& state) {
-    const auto bytes = makeBenchWad(int(state.range(0)), kTail);
+    auto bytes = makeBenchWad(int(state.range(0)), 0);
+    const auto tail = testing::objectsTail(testing::manyObjects(560, 100, 64));
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
     const std::string path = benchFolder() + "/load.wad";
     testing::writeFile(path, bytes);
     const double baseline = memcpySeconds(bytes.size());
     WadDocument document;
+    WadObjects objects;
+    // The objects' share of a load, in real time and in this thread's processor time: on a shared
+    // machine the second is the steadier.
+    double reading = 0, readingCpu = 0, loadingCpu = 0;
     const double perLoad = timedLoop(state, [&] {
+        const double cpuStart = threadSeconds();
         if (!readWadFile(path, document, WadReadScope::Whole).isDone()) std::abort();
+        const double cpuFile = threadSeconds();
+        reading += seconds([&] {
+            objects = readWadObjects(document.WadTail, document.NumTextures);
+            benchmark::DoNotOptimize(objects.objects().data());
+        });
+        const double cpuEnd = threadSeconds();
+        readingCpu += cpuEnd - cpuFile;
+        loadingCpu += cpuEnd - cpuStart;
         benchmark::DoNotOptimize(document.TextureMap.bytes().data());
     });
+    if (!objects.readable()) std::abort();
+    state.counters["objects_pct"] = 100 * reading / (perLoad * double(state.iterations()));
+    state.counters["objects_cpu_pct"] = 100 * readingCpu / loadingCpu;
     state.counters["x_memcpy"] = perLoad / baseline;
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }

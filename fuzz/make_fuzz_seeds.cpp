@@ -5,6 +5,7 @@
 
 #include "support/bmp_builder.h"
 #include "support/files.h"
+#include "support/objects_builder.h"
 
 namespace {
 
@@ -102,6 +103,11 @@ Bytes rawPair(std::int32_t numTextures, int rows) {
     return out;
 }
 
+// A WAD of one map row with objects after it.
+Bytes objectsWad(int records, const vellumor::testing::ObjectsFields& objects) {
+    return vellumor::testing::wadWithTail(records, 1, vellumor::testing::objectsTail(objects));
+}
+
 bool save(const std::string& path, const Bytes& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -116,10 +122,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WAD_DIR BITMAP_DIR RAW_DIR\n", argv[0]);
         return 2;
     }
+    using vellumor::testing::kSampleRecords;
     using vellumor::testing::makeWad;
+    using vellumor::testing::manyObjects;
+    using vellumor::testing::sampleObjects;
     const std::string wadDir = argv[1], bmpDir = argv[2], rawDir = argv[3];
     const bool ok = save(wadDir + "/one-row.wad", makeWad(1, 1, 0)) &&
                     save(wadDir + "/tail.wad", makeWad(3, 2, 17)) &&
+                    save(wadDir + "/objects.wad", objectsWad(kSampleRecords, sampleObjects())) &&
+                    save(wadDir + "/many-objects.wad", objectsWad(40, manyObjects(10, 6, 40))) &&
                     save(bmpDir + "/24-bit.bmp", bmp24(256, 3)) &&
                     save(bmpDir + "/narrow.bmp", bmp24(4, 2)) &&
                     save(bmpDir + "/24-bit-top-down.bmp", plainTopDown()) &&

@@ -20,6 +20,7 @@
 #include "commands/messages.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
+#include "document/wad_objects.h"
 #include "editor/free_texels.h"
 #include "editor/texture_editor.h"
 
@@ -30,6 +31,7 @@ namespace {
 enum class Command {
     Info,
     Check,
+    Objects,
     ExportMap,
     ImportMap,
     ExportTexture,
@@ -50,9 +52,11 @@ struct CommandInfo {
 
 constexpr CommandInfo kCommands[] = {
     {Command::Info, "info", "info [--json] FILE.wad...",
-     "version, textures, map rows and bytes, pages, tail bytes and free texels", 0, false},
+     "version, textures, map rows and bytes, pages, tail bytes, free texels and objects", 0, false},
     {Command::Check, "check", "check FILE.wad...",
      "read each WAD whole and print \"FILE: ok\" or why it is refused", 0, false},
+    {Command::Objects, "objects", "objects [--json] FILE.wad",
+     "each movable and static: its meshes, polygons and the records it uses", 1, false},
     {Command::ExportMap, "export-map", "export-map FILE.wad OUT",
      "write the texture map to OUT, a .png or 24-bit .bmp file", 2, false,
      MapCommand::Kind::ExportMap},
@@ -94,7 +98,8 @@ std::string helpText() {
         "                        use (without it the command asks, answers no, and writes\n"
         "                        nothing)\n"
         "  --json                info: one JSON object per file, an array for several, with\n"
-        "                        the texture names kept beside the WAD (FILE.wad.names)\n"
+        "                        the texture names kept beside the WAD (FILE.wad.names);\n"
+        "                        objects: one JSON object\n"
         "  -h, --help            this help\n"
         "  -v, --version         the version\n"
         "\nMessages go to standard error, after the name of the file they are about. Exit\n"
@@ -184,6 +189,61 @@ bool addNames(const std::string& file, std::int32_t numTextures, Dialogs& dialog
     return !read.isFailed();
 }
 
+// The counts of the objects after the map, or why they cannot be read.
+void insertObjectCounts(QJsonObject& object, const WadObjects& objects) {
+    if (!objects.readable()) {
+        object.insert("objectsError", QString::fromStdString(objects.reason()));
+        return;
+    }
+    object.insert("movables", objects.movables());
+    object.insert("statics", objects.statics());
+    object.insert("polygons", qint64(objects.polygons()));
+    object.insert("unusedRecords", objects.unusedCount());
+}
+
+int listObjects(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+    ConsoleDialogs dialogs(err);
+    dialogs.setSubject(file);
+    WadOutline outline;
+    WadObjects objects;
+    const FileResult read =
+        orOutOfMemory(file, [&] { return readWadObjectsFile(file, outline, objects); });
+    if (!reportOutcome(dialogs, read, kNotLoaded)) return 1;
+    if (!objects.readable()) {
+        err << file << ": the objects after the map cannot be read: " << objects.reason() << '\n';
+        return 1;
+    }
+    QJsonArray list;
+    for (const WadObject& object : objects.objects()) {
+        QJsonArray records;
+        for (const RecordUse& use : object.records) records.append(use.record);
+        if (json) {
+            list.append(QJsonObject{
+                {"kind", object.kind == ObjectKind::Movable ? "movable" : "static"},
+                {"number", qint64(object.number)},
+                {"meshes", qint64(object.meshes.size())},
+                {"polygons", qint64(object.polygons)},
+                {"records", records},
+            });
+            continue;
+        }
+        out << objectLabel(object) << ": " << object.meshes.size()
+            << (object.meshes.size() == 1 ? " mesh, " : " meshes, ") << object.polygons
+            << (object.polygons == 1 ? " polygon, " : " polygons, ")
+            << (object.records.empty() ? "no records" : "records");
+        for (const RecordUse& use : object.records) out << ' ' << use.record;
+        out << '\n';
+    }
+    if (json) {
+        QJsonObject whole{{"file", QString::fromStdString(file)}};
+        insertObjectCounts(whole, objects);
+        whole.insert("objects", list);
+        out << QJsonDocument(whole).toJson(QJsonDocument::Indented).toStdString();
+    }
+    out << std::flush;
+    return 0;
+}
+
 int info(const std::vector<std::string>& files, bool json, std::ostream& out, std::ostream& err) {
     ConsoleDialogs dialogs(err);
     QJsonArray objects;
@@ -192,8 +252,9 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
     for (const std::string& file : files) {
         dialogs.setSubject(file);
         WadOutline outline;
+        WadObjects wadObjects;
         const FileResult read =
-            orOutOfMemory(file, [&] { return readWadOutlineFile(file, outline); });
+            orOutOfMemory(file, [&] { return readWadObjectsFile(file, outline, wadObjects); });
         QJsonObject object{{"file", QString::fromStdString(file)}};
         if (!reportOutcome(dialogs, read, kNotLoaded)) {
             failed = true;
@@ -216,6 +277,7 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
                                 "pages",   "tail bytes", "free texels"};
         if (json) {
             for (const auto& [key, value] : facts) object.insert(key, qint64(value));
+            insertObjectCounts(object, wadObjects);
             if (!addNames(file, outline.NumTextures, dialogs, object)) failed = true;
             objects.append(object);
             continue;
@@ -228,6 +290,15 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
             label.resize(13, ' ');
             out << "  " << label << facts[i].second << '\n';
         }
+        if (!wadObjects.readable()) {
+            out << "  objects:     unreadable: " << wadObjects.reason() << '\n';
+            continue;
+        }
+        out << "  movables:    " << wadObjects.movables()
+            << "\n  statics:     " << wadObjects.statics()
+            << "\n  polygons:    " << wadObjects.polygons()
+            << "\n  unused:      " << wadObjects.unusedCount()
+            << (wadObjects.unusedCount() == 1 ? " record\n" : " records\n");
     }
     if (json) {
         const QJsonDocument document =
@@ -311,8 +382,9 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return refuse(std::string(command->name) + " takes " + std::to_string(command->operands) +
                       " arguments, not " + std::to_string(operands.size()));
     }
-    if (parser.isSet(json) && command->command != Command::Info) {
-        return refuse("--json goes with info only");
+    if (parser.isSet(json) && command->command != Command::Info &&
+        command->command != Command::Objects) {
+        return refuse("--json goes with info and objects only");
     }
     if (parser.isSet(yes) && command->command != Command::ImportMap) {
         return refuse("--yes goes with import-map only");
@@ -369,7 +441,8 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
 }
 
 bool isMapCommand(const CommandInfo& command) {
-    return command.command != Command::Info && command.command != Command::Check;
+    return command.command != Command::Info && command.command != Command::Check &&
+           command.command != Command::Objects;
 }
 
 }  // namespace
@@ -407,6 +480,9 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             return info(parsed.files, parsed.json, out, err);
         }
         if (parsed.command->command == Command::Check) return check(parsed.files, out);
+        if (parsed.command->command == Command::Objects) {
+            return listObjects(parsed.files.front(), parsed.json, out, err);
+        }
         if (!runMapCommand) {
             err << "vellumor: " << parsed.command->name << " is not available here\n";
             return 1;

@@ -59,7 +59,8 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     const FileResult result =
         path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, write);
     if (!reportOutcome(dialogs, result, kNotSaved)) return result;
-    map.documentSaved(path);
+    // Names that could not be written stay a change: Exit still asks before they are lost.
+    map.documentSaved(path, !namesUnread.isFailed());
     if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
     return result;
 }

@@ -22,6 +22,15 @@ std::unordered_map<int, TextureName> namedTextures(const std::vector<TextureName
     return named;
 }
 
+// The objects after the map; a WAD whose objects there is no memory for still loads.
+WadObjects readObjects(const std::vector<std::uint8_t>& tail, std::int32_t records) {
+    try {
+        return readWadObjects(tail, records);
+    } catch (const std::bad_alloc&) {
+        return WadObjects::unreadable("there is not enough memory to read them");
+    }
+}
+
 }  // namespace
 
 MapModel::MapModel(Gdi& gdi, std::string templatePath)
@@ -44,8 +53,10 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
 
 void MapModel::replaceDocument(WadDocument document, std::string path) {
     std::unordered_map<int, TextureName> names = namedTextures(document.TextureNames);
+    WadObjects objects = readObjects(document.WadTail, document.NumTextures);
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
     m_document = std::move(document);
+    m_objects = std::move(objects);
     m_savedNames = std::move(names);
     m_changedNames = 0;
     m_path = std::move(path);
@@ -307,11 +318,11 @@ void MapModel::markModified() {
     notifyHistory();
 }
 
-void MapModel::documentSaved(std::string path) {
+void MapModel::documentSaved(std::string path, bool namesWritten) {
     std::unordered_map<int, TextureName> names = namedTextures(m_document.TextureNames);
     closeStrokeStep();
-    m_savedNames = std::move(names);
-    m_changedNames = 0;
+    m_changedNames = namesWritten ? 0 : names.size();
+    m_savedNames = namesWritten ? std::move(names) : std::unordered_map<int, TextureName>{};
     m_path = std::move(path);
     m_history.markClean();
     notifyHistory();

@@ -8,6 +8,7 @@
 
 #include "base/pixels.h"
 #include "document/wad_document.h"
+#include "document/wad_objects.h"
 #include "editor/history.h"
 #include "editor/texture_index.h"
 #include "imaging/gdi.h"
@@ -49,6 +50,9 @@ public:
     MapModel& operator=(const MapModel&) = delete;
 
     const WadDocument& document() const { return m_document; }
+    // The objects after the map, read when a WAD loads or is replaced whole;
+    // read-only, never written: a save writes the tail's bytes as they were loaded.
+    const WadObjects& objects() const { return m_objects; }
     Gdi& gdi() const { return m_gdi; }
     const MapImage& image() const { return m_image; }
     Handle MapSurface() const { return m_image.MapSurface(); }
@@ -114,8 +118,9 @@ public:
     // Whether what a save would write differs from what was last loaded or saved: a stroke from
     // its first texel, any step away from the clean point, or a texture name that differs.
     bool modified() const { return stepPending() || !m_history.isClean() || m_changedNames > 0; }
-    // The document was written whole to `path`: it is unmodified from here on.
-    void documentSaved(std::string path);
+    // The document was written whole to `path`: it is unmodified from here on. Without
+    // `namesWritten` its names are in no file, so a document with names stays modified.
+    void documentSaved(std::string path, bool namesWritten = true);
     // The document holds changes that are in no file (a recovered copy).
     void markModified();
 
@@ -157,6 +162,7 @@ private:
     Gdi& m_gdi;
     std::vector<std::string> m_templatePaths;
     WadDocument m_document;
+    WadObjects m_objects;
     std::string m_path;
     MapImage m_image;
     History m_history;

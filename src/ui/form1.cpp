@@ -27,7 +27,9 @@
 #include "commands/raw_commands.h"
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
+#include "editor/texture_editor.h"
 #include "ui/artwork.h"
+#include "ui/objects_dock.h"
 #include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
 
@@ -117,6 +119,8 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     m_startHint->setObjectName("StartHint");
     m_startHint->setAlignment(Qt::AlignCenter);
     layOutPanels();
+    addDockWidget(Qt::RightDockWidgetArea, m_objectsDock);
+    m_objectsDock->hide();  // closed until it was left open
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
@@ -183,7 +187,8 @@ void Form1::buildMenus() {
     VWOUTLINES = item(VIEWMENU, "Texture Outlines");
     VWFREE = item(VIEWMENU, "Free Space");
     VWGRID = item(VIEWMENU, "Page Grid");
-    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID}) option->setCheckable(true);
+    VWUNUSED = item(VIEWMENU, "Unused Textures");
+    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID, VWUNUSED}) option->setCheckable(true);
     VIEWMENU->addSeparator();
     ZOOMIN = item(VIEWMENU, "Zoom In");
     ZOOMOUT = item(VIEWMENU, "Zoom Out");
@@ -193,6 +198,12 @@ void Form1::buildMenus() {
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZOOMOUT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     ZOOMACTUAL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    VIEWMENU->addSeparator();
+    m_objectsDock = new ObjectsDock(this, m_state.map);
+    VWOBJECTS = m_objectsDock->toggleViewAction();
+    VWOBJECTS->setText("Objects");
+    VWOBJECTS->setMenuRole(QAction::NoRole);
+    VIEWMENU->addAction(VWOBJECTS);
     FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
     EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
     VIEWMENU->menuAction()->setMenuRole(QAction::NoRole);
@@ -218,7 +229,14 @@ void Form1::connectHandlers() {
     onClick(OWNPIXELS, &Form1::OWNPIXELS_Click);
     onClick(ADDPAGE, &Form1::ADDPAGE_Click);
     Frame4->setOnSharingChanged([this] { showOwnPixelsState(); });
-    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID}) onClick(option, &Form1::VIEWOPTIONS_Click);
+    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID, VWUNUSED})
+        onClick(option, &Form1::VIEWOPTIONS_Click);
+    m_objectsDock->onObjectChosen = [this](std::vector<int> records) {
+        Frame3->setObjectRecords(std::move(records));
+    };
+    m_objectsDock->onOpenRecord = [this](int record) {
+        if (record <= kLastReachableTexture) openTexture(record);
+    };
     onClick(ZOOMIN, &Form1::ZOOMIN_Click);
     onClick(ZOOMOUT, &Form1::ZOOMOUT_Click);
     onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
@@ -243,6 +261,7 @@ QSize Form1::clientSize() const {
 // The window's size hint holds the opening client area below the menu bar; a size saved on a
 // larger screen is kept within this one.
 void Form1::restoreSize(const QSettings& settings) {
+    m_objectsDock->restore(settings);
     const QSize client = settings.value(kClientSizeKey).toSize();
     if (!client.isValid() || client.isEmpty()) return;
     QSize outer = sizeHint() + (client - kOpeningClient);
@@ -253,6 +272,7 @@ void Form1::restoreSize(const QSettings& settings) {
 
 // The size the window has when it is not maximised or full screen.
 void Form1::saveSize(QSettings& settings) const {
+    m_objectsDock->save(settings);
     const QSize menu = size() - clientSize();
     const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
     settings.setValue(kClientSizeKey, normal - menu);
@@ -518,7 +538,8 @@ void Form1::ADDPAGE_Click() {
 // The View menu works on the map view; a shortcut reaches here only through a menu the user could
 // open. Nothing of it changes the document.
 void Form1::VIEWOPTIONS_Click() {
-    Frame3->setOverlay({VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked()});
+    Frame3->setOverlay(
+        {VWOUTLINES->isChecked(), VWFREE->isChecked(), VWGRID->isChecked(), VWUNUSED->isChecked()});
 }
 
 void Form1::ZOOMIN_Click() {

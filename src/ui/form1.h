@@ -24,6 +24,8 @@ class QSettings;
 
 namespace vellumor {
 
+class ObjectsDock;
+
 // The main window: the menu bar and the four panels, of which at most one shows. Each panel owns
 // its controls under the program's names; the window runs the menu commands and switches panels.
 class Form1 : public QMainWindow, private MapModel::Listener {
@@ -110,6 +112,8 @@ public:
     QAction* VWOUTLINES;  // Texture Outlines, checkable
     QAction* VWFREE;      // Free Space, checkable
     QAction* VWGRID;      // Page Grid, checkable
+    QAction* VWUNUSED;    // Unused Textures, checkable: the records no polygon names
+    QAction* VWOBJECTS;   // Objects: shows or closes the objects dock
     QAction* ZOOMIN;      // Zoom In
     QAction* ZOOMOUT;     // Zoom Out
     QAction* ZOOMACTUAL;  // Actual Size
@@ -119,6 +123,7 @@ public:
     ImportPanel* Frame2;  // "RAW Import Information", the import panel
     MapPanel* Frame3;     // "Loaded Wad Images", the map view and WAD information
     EditorPanel* Frame4;  // "Texture Editor"
+    ObjectsDock* objectsDock() const { return m_objectsDock; }
 
     std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
 
@@ -159,6 +164,7 @@ private:
     ProgramState& m_state;
     Dialogs& m_dialogs;
     Notices m_notices;    // what the views post while they follow a change
+    ObjectsDock* m_objectsDock;  // "Objects", beside the map view
     QWidget* m_client;    // the client area the panels lie on
     QLabel* m_startHint;  // how to start, while nothing is loaded
     Autosave m_autosave{m_state.map, m_dialogs, defaultRecoveryFolder()};

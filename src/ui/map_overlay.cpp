@@ -83,6 +83,14 @@ Color MapOverlay::gridOver(Color beneath) {
     return dark(beneath) ? rgb(0, 255, 255) : rgb(0, 110, 110);
 }
 
+Color MapOverlay::objectOver(Color beneath) {
+    return dark(beneath) ? rgb(0, 255, 0) : rgb(0, 120, 0);
+}
+
+Color MapOverlay::unusedOver(Color beneath) {
+    return dark(beneath) ? rgb(255, 96, 32) : rgb(190, 40, 0);
+}
+
 // Halved, with a grey diagonal every 8 device pixels, so that free space shows on black too.
 Color MapOverlay::freeOver(Color shown, int x, int y) {
     if (((x + y) & 7) == 0) return rgb(144, 144, 144);
@@ -127,7 +135,34 @@ void MapOverlay::draw(const toolkit::DevicePixels& pixels, const WadDocument& do
         index(document, rows);
         drawOutlines(pixels, rows);
     }
+    if (m_options.unused && !m_unused.empty()) {
+        index(document, rows);
+        drawRecords(pixels, rows, m_unused, 1, &MapOverlay::unusedOver);
+    }
+    if (!m_object.empty()) {
+        index(document, rows);
+        drawRecords(pixels, rows, m_object, 2, &MapOverlay::objectOver);
+    }
     if (m_options.pageGrid) drawGrid(pixels, rows);
+}
+
+void MapOverlay::drawRecords(const toolkit::DevicePixels& pixels, int rows,
+                             const std::vector<int>& records, int width, Color (*over)(Color)) {
+    const DeviceBox clip =
+        intersected({pixels.firstColumnShowing(0), pixels.firstRowShowing(0),
+                     pixels.firstColumnShowing(kMapWidth) - 1, pixels.firstRowShowing(rows) - 1},
+                    {0, 0, pixels.width - 1, pixels.height - 1});
+    const int firstRow = pixels.rows[1], lastRow = pixels.rows[std::size_t(pixels.height)];
+    for (const int record : records) {
+        if (record < 0 || std::size_t(record) >= m_boxes.size()) continue;
+        const Box& box = m_boxes[std::size_t(record)];
+        if (box.bottom <= firstRow || box.top > lastRow) continue;
+        const DeviceBox whole{pixels.firstColumnShowing(box.left), pixels.firstRowShowing(box.top),
+                              pixels.firstColumnShowing(box.right) - 1,
+                              pixels.firstRowShowing(box.bottom) - 1};
+        paintFrame(pixels, whole, width, clip,
+                   [over](std::uint8_t* p) { put(p, over(colorAt(p))); });
+    }
 }
 
 void MapOverlay::drawFree(const toolkit::DevicePixels& pixels, int rows) {

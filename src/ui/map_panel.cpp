@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "base/rounding.h"
 #include "document/texture_names.h"
+#include "editor/object_use.h"
 #include "editor/texture_editor.h"
 #include "editor/texture_geometry.h"
 
@@ -66,14 +67,17 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Label41 = makeValueLabel(Frame5, "Free texels of the map", "", 16, 200, 329, 17);
     Label42 =
         makeValueLabel(Frame5, "Free texels of the page under the pointer", "", 16, 216, 329, 17);
+    Label43 = makeValueLabel(Frame5, "Unused records", "", 16, 240, 329, 65);
     Label41->hide();
     Label42->hide();
+    Label43->hide();
     toolkit::nameControls({{Frame5, "Frame5"},
                            {Picture2, "Picture2"},
                            {Picture1, "Picture1"},
                            {VScroll1, "VScroll1"},
                            {Label41, "Label41"},
-                           {Label42, "Label42"}});
+                           {Label42, "Label42"},
+                           {Label43, "Label43"}});
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
     // Finding textures needs memory for its index; without it the pointer finds none.
@@ -122,6 +126,11 @@ QString MapPanel::pointerText(int x, int y) const {
                     .arg(m_sharingCount)
                     .arg(m_sharingCount == 1 ? "" : "s");
     }
+    const std::string users = recordUsersText(m_map.objects(), first);
+    if (!users.empty()) {
+        text += textures.size() == 1 ? QString("\n") : QString("\ntexture %1 is ").arg(first);
+        text += QString::fromStdString(users);
+    }
     return text;
 }
 
@@ -162,7 +171,11 @@ void MapPanel::recordChanged(int) {
     m_sharingTexture = -1;
     if (isHidden()) return;
     showFreeCounts();
-    if (m_overlay.options().outlines) Picture1->client()->update();
+    showUnusedCounts();
+    const MapOverlay::Options& options = m_overlay.options();
+    if (options.outlines || options.unused || !m_overlay.objectRecords().empty()) {
+        showOverlayChange();
+    }
 }
 
 void MapPanel::mapReplaced() {
@@ -181,6 +194,8 @@ void MapPanel::present() {
         fitViewport();  // a hidden panel has its size, but its resize event comes as it shows
         ShowWadInfo();
         show();
+        showUnusedCounts();
+        installOverlay();
         ShowMapImage();
         scrollMarkedIntoView();
         showFreeCounts();
@@ -353,6 +368,25 @@ void MapPanel::Picture1_Wheel(int across, int down, Qt::KeyboardModifiers modifi
 
 void MapPanel::setOverlay(const MapOverlay::Options& options) {
     m_overlay.setOptions(options);
+    showUnusedCounts();
+    showOverlayChange();
+    if (isHidden()) return;
+    showFreeCounts();
+}
+
+void MapPanel::setObjectRecords(std::vector<int> records) {
+    const int first = records.empty() ? -1 : records.front();
+    m_overlay.setObjectRecords(std::move(records));
+    showOverlayChange();
+    if (!isHidden() && first >= 0) scrollRecordIntoView(first);
+}
+
+void MapPanel::showOverlayChange() {
+    installOverlay();
+    if (!isHidden()) Picture1->client()->update();
+}
+
+void MapPanel::installOverlay() {
     // Without anything to draw the view paints as fast as ever. Drawing over the map needs memory
     // for its index; without it the map shows plain.
     if (!m_overlay.drawsAnything()) {
@@ -366,9 +400,6 @@ void MapPanel::setOverlay(const MapOverlay::Options& options) {
             }
         };
     }
-    if (isHidden()) return;
-    showFreeCounts();
-    Picture1->client()->update();
 }
 
 void MapPanel::setMarkedTexture(int texture) {
@@ -378,12 +409,13 @@ void MapPanel::setMarkedTexture(int texture) {
 
 // The marked texture, where it is on the map and not all in sight, comes to the view's centre.
 void MapPanel::scrollMarkedIntoView() {
-    const int marked = m_overlay.marked();
+    if (m_overlay.options().outlines) scrollRecordIntoView(m_overlay.marked());
+}
+
+void MapPanel::scrollRecordIntoView(int marked) {
     const WadDocument& document = m_map.document();
     const int rows = m_map.image().rows();
-    if (!m_overlay.options().outlines || marked < 0 ||
-        std::size_t(marked) >= document.Textures.size())
-        return;
+    if (marked < 0 || std::size_t(marked) >= document.Textures.size()) return;
     const TextureRect rect = ComputeTextureRect(document.Textures[std::size_t(marked)]);
     const int top = std::max(rect.TexTop, 0), bottom = std::min(rect.TexTop + rect.TexHeight, rows);
     const int left = std::max(rect.TexLeft, 0),
@@ -443,6 +475,31 @@ void MapPanel::showFreeCounts() {
     }
     Label41->setVisible(shown);
     Label42->setVisible(shown);
+}
+
+// Counting needs memory for two maps of bits; without it the count is not shown.
+void MapPanel::showUnusedCounts() {
+    bool shown = m_overlay.options().unused && m_map.hasDocument();
+    std::vector<int> records;
+    if (shown) {
+        const WadObjects& objects = m_map.objects();
+        try {
+            if (objects.readable()) {
+                UnusedRecords unused = unusedRecords(m_map.document(), objects);
+                Label43->setText(QString::fromStdString(unusedText(unused)));
+                records = std::move(unused.records);
+            } else {
+                Label43->setText(
+                    "The objects after the map cannot be read, so no texture is "
+                    "known to be unused: " +
+                    QString::fromStdString(objects.reason()));
+            }
+        } catch (const std::bad_alloc&) {
+            shown = false;
+        }
+    }
+    m_overlay.setUnusedRecords(std::move(records));
+    Label43->setVisible(shown);
 }
 
 }  // namespace vellumor

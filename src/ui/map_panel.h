@@ -52,6 +52,10 @@ public:
     // shows; -1 for none.
     void setMarkedTexture(int texture);
     int markedTexture() const { return m_overlay.marked(); }
+    // The records of the object chosen in the objects list: outlined in their own colour, the
+    // first brought into sight. Empty for none.
+    void setObjectRecords(std::vector<int> records);
+    const std::vector<int>& objectRecords() const { return m_overlay.objectRecords(); }
 
     // Map zoom: each map pixel as 1, 2, 4 or 8 pixels a side. A change keeps the map pixel at
     // the viewport's centre in place; the zoom lasts for the run.
@@ -85,6 +89,7 @@ public:
     toolkit::ScrollBar* VScroll1;       // map scroll
     toolkit::ValueLabel* Label41;       // free texels of the map, with Free Space
     toolkit::ValueLabel* Label42;       // free texels of the page under the pointer
+    toolkit::ValueLabel* Label43;       // unused records and their texels, with Unused Textures
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -110,7 +115,13 @@ private:
     // Zooms so that map position (x, y) stays at viewport pixel (atX, atY).
     void zoomAround(int zoom, double x, double y, double atX, double atY);
     void scrollMarkedIntoView();
+    void scrollRecordIntoView(int record);
     void showFreeCounts();
+    // The unused records outlined and counted, worked out again from the model.
+    void showUnusedCounts();
+    // The view draws what the overlay holds: its drawing hook set or taken away, and a repaint.
+    void showOverlayChange();
+    void installOverlay();
 
     MapModel& m_map;
     Notices& m_notices;

@@ -12,6 +12,7 @@
 
 #include "editor/free_texels.h"
 #include "editor/leading_number.h"
+#include "editor/object_use.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -32,8 +33,11 @@ void RecordForm::build(QWidget* container) {
     using namespace toolkit;
     Command2 = makeButton(container, "Texture :", 32, 8, 57, 25);
     Text1 = makeTextField(container, "Texture number", "", 96, 8, 41, 27);
-    // Below the number and above the record fields, where no other control lies.
-    m_sharedLabel = makeValueLabel(container, "Shared pixels", "", 32, 35, 153, 13);
+    // Below the number and above the record fields, where no other control lies: who uses the
+    // texture. Whether it shares its pixels goes at the top right, above the canvas.
+    m_usedByLabel = makeValueLabel(container, "Used by", "", 0, 35, 185, 13);
+    m_usedByLabel->setToolTip("The polygons of the WAD's objects that show this texture");
+    m_sharedLabel = makeValueLabel(container, "Shared pixels", "", 632, 0, 129, 24);
     m_sharedLabel->setToolTip(
         "Painting this texture changes the records that share its pixels too; Edit > \"Give "
         "Texture Own Pixels\" gives it a copy of its own");
@@ -61,6 +65,7 @@ void RecordForm::build(QWidget* container) {
 
     VScroll3 =
         makeScrollBar(container, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1, 32767, 1);
+    nameControls({{m_usedByLabel, "UsedByLabel"}});
     nameControls({{Command2, "Command2"}, {Text1, "Text1"},      {m_sharedLabel, "SharedLabel"},
                   {Label39, "Label39"},   {Text9, "Text9"},      {Text10, "Text10"},
                   {Frame7, "Frame7"},     {Label32, "Label32"},  {Text2, "Text2"},
@@ -181,6 +186,12 @@ void RecordForm::ShowTextureRecord(std::int16_t index) {
     Text9->setText(QString::fromStdString(name.Group));
     Text10->setText(QString::fromStdString(name.Name));
     showSharing();
+    showUsers();
+}
+
+void RecordForm::showUsers() {
+    m_usedByLabel->setText(QString::fromStdString(
+        recordUseSummary(m_context.map.objects(), m_editor.CurrentTexture())));
 }
 
 void RecordForm::showSharing() {
@@ -244,7 +255,9 @@ void RecordForm::Text10_Change() {
 }
 
 void RecordForm::mapReplaced() {
-    if (m_context.shown()) showSharing();
+    if (!m_context.shown()) return;
+    showSharing();
+    showUsers();
 }
 
 void RecordForm::recordChanged(int index) {

@@ -48,6 +48,7 @@ private:
     void recordChanged(int index) override;
     void mapReplaced() override;
     void showSharing();
+    void showUsers();
     // Marks a field whose text cannot be used (a red frame, the reason in its tooltip) until it
     // holds a usable value; an empty field is left alone.
     void markNumberField();
@@ -60,7 +61,8 @@ private:
     bool m_updating = false;
     int m_sharing = 0;
 
-    toolkit::ValueLabel* m_sharedLabel;  // "shared with N other records", below the number
+    toolkit::ValueLabel* m_usedByLabel;  // "used by 40 polygons in 2 objects", below the number
+    toolkit::ValueLabel* m_sharedLabel;  // "shared with N other records", at the top right
 
     QPushButton* Command2;         // "Texture :": go to the typed texture number
     toolkit::TextField* Text1;     // texture number

@@ -23,6 +23,7 @@
 #include "commands/texture_commands.h"
 #include "commands/wad_commands.h"
 #include "document/wad_file.h"
+#include "document/wad_objects.h"
 #include "editor/free_texels.h"
 #include "support/bmp_builder.h"
 #include "support/files.h"
@@ -176,11 +177,14 @@ TEST_F(CommandLine, InfoAndCheckPrintEachFile) {
     WadDocument document;
     ASSERT_TRUE(readWadFile(a, document, WadReadScope::Whole).isDone());
     const std::int64_t freeTexels = countFreeTexels(document.Textures, 300);
+    const std::string objects = readWadObjects(document.WadTail, 6).reason();
+    ASSERT_FALSE(objects.empty());
     const Outcome info = vellumor({"info", path("a.wad")});
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out, a + "\n  version:     4\n  textures:    6\n  map rows:    300\n" +
                             "  map bytes:   230400\n  pages:       2\n  tail bytes:  5\n" +
-                            "  free texels: " + std::to_string(freeTexels) + "\n");
+                            "  free texels: " + std::to_string(freeTexels) + "\n" +
+                            "  objects:     unreadable: " + objects + "\n");
 
     const Outcome one = vellumor({"info", "--json", path("a.wad")});
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object();
@@ -235,6 +239,8 @@ TEST_F(CommandLine, WrongCommandLinesAreRefusedWithTheUsageAndWriteNothing) {
         {"frobnicate", wad},
         {"info"},
         {"check", "--json", wad},
+        {"objects"},
+        {"objects", wad, wad},
         {"export-map", wad},
         {"export-map", wad, path("out.png"), path("more.png")},
         {"export-map", wad, path("out.jpg")},
@@ -411,12 +417,17 @@ TEST_F(CommandLine, BatchCommandsRunWithoutADisplay) {
 
     const Outcome help = program({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "check", "export-map", "import-map", "export-texture",
-                                "import-texture", "extract", "import"}) {
+    for (const char* command : {"info", "check", "objects", "export-map", "import-map",
+                                "export-texture", "import-texture", "extract", "import"}) {
         EXPECT_NE(help.out.find(std::string("vellumor ") + command + " "), std::string::npos)
             << command;
     }
     EXPECT_EQ(program({"-v"}).out, "vellumor " VELLUMOR_VERSION "\n");
+    // a.wad's five bytes after the map are no objects.
+    const Outcome objects = program({"objects", "a.wad"});
+    EXPECT_EQ(objects.status, 1);
+    EXPECT_EQ(objects.err.rfind("a.wad: the objects after the map cannot be read: ", 0), 0u)
+        << objects.err;
 
     const Outcome damaged = program({"check", "a.wad", "a.png"});
     EXPECT_EQ(damaged.status, 1);

@@ -173,7 +173,8 @@ TEST(WadCommands, ANamesFileThatCannotBeReadIsLeftAloneBySaveAndSaid) {
             if (!LoadWad(state.map, dialogs).isDone()) return FileResult::failed(wad, "load");
             state.map.setTextureName(1, "sky");
             FileResult saved = SaveWad(state.map, dialogs);
-            if (state.map.modified()) return FileResult::failed(wad, "still modified");
+            // The names are in no file: the document stays modified, so Exit still asks.
+            if (!state.map.modified()) return FileResult::failed(wad, "names let go as saved");
             saved.reason = dialogs.messages.back();
             return saved;
         };

@@ -114,8 +114,8 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "-",
                                  "Give Texture Own Pixels", "Add Texture Page"}));
-    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "-", "Zoom In",
-                                 "Zoom Out", "Actual Size"}));
+    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
+                                 "-", "Zoom In", "Zoom Out", "Actual Size", "-", "Objects"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
@@ -370,6 +370,8 @@ TEST_F(Form1Test, LabelsThatShowAValueAreReadWithTheValue) {
     };
     MapPanel& map = *form.Frame3;
     form.VWFREE->trigger();
+    form.VWUNUSED->trigger();
+    ASSERT_FALSE(map.Label43->text().isEmpty());
     ASSERT_FALSE(map.Label41->text().isEmpty());
     EXPECT_EQ(map.Label42->text(), "");
     expectNames({{map.Label21, with("File Version", map.Label21)},
@@ -378,7 +380,9 @@ TEST_F(Form1Test, LabelsThatShowAValueAreReadWithTheValue) {
                  {map.Label24, "Texture map rows: 300"},
                  {map.Label25, "Texture map bytes: 230400"},
                  {map.Label41, with("Free texels of the map", map.Label41)},
-                 {map.Label42, "Free texels of the page under the pointer"}});
+                 {map.Label42, "Free texels of the page under the pointer"},
+                 {map.Label43, with("Unused records", map.Label43)},
+                 {label("ObjectsStatus"), with("Objects status", label("ObjectsStatus"))}});
     map.Picture1->onMouseMove(0, 200, 280);  // over page 1
     ASSERT_TRUE(map.Label42->text().startsWith("page 1 free: "));
     expectNames({{map.Label42, with("Free texels of the page under the pointer", map.Label42)}});

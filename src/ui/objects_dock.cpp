@@ -1,0 +1,150 @@
+#include "ui/objects_dock.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "editor/object_use.h"
+
+namespace vellumor {
+
+namespace {
+
+const char* const kShownKey = "view/objects";
+
+QString count(qsizetype value, const char* one, const char* many) {
+    return QString("%1 %2").arg(value).arg(value == 1 ? one : many);
+}
+
+}  // namespace
+
+ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map)
+    : QDockWidget("Objects", parent), m_map(map) {
+    setObjectName("ObjectsDock");
+    setAccessibleName("Objects");
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_filter = new QLineEdit(content);
+    m_filter->setObjectName("ObjectsFilter");
+    m_filter->setAccessibleName("Object filter");
+    m_filter->setPlaceholderText("Filter: movable, static, a number");
+    m_filter->setClearButtonEnabled(true);
+    m_list = new QTreeWidget(content);
+    m_list->setObjectName("ObjectsList");
+    m_list->setAccessibleName("Objects list");
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHeaderLabels({"Object", "Meshes", "Polygons", "Records"});
+    m_list->header()->setStretchLastSection(true);
+    m_status = new toolkit::ValueLabel(content, "Objects status");
+    m_status->setObjectName("ObjectsStatus");
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_status);
+    setWidget(content);
+
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { chosen(); });
+    connect(m_list, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { activated(item); });
+    m_map.addListener(this);
+    fill();
+    hide();
+}
+
+ObjectsDock::~ObjectsDock() {
+    m_map.removeListener(this);
+}
+
+void ObjectsDock::restore(const QSettings& settings) {
+    const bool shown = settings.value(kShownKey, false).toBool();
+    setVisible(shown);
+    // Before the window shows, the dock gets no show event to check its menu item by.
+    toggleViewAction()->setChecked(shown);
+}
+
+void ObjectsDock::save(QSettings& settings) const {
+    settings.setValue(kShownKey, !isHidden());
+}
+
+void ObjectsDock::mapReplaced() {
+    fill();
+}
+
+// The list of the objects held: a new WAD, or a new table for the same tail, brings them anew.
+void ObjectsDock::fill() {
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    const WadObjects& objects = m_map.objects();
+    if (!m_map.hasDocument()) {
+        m_status->setText("No WAD is loaded.");
+    } else if (!objects.readable()) {
+        m_status->setText("The objects after the map cannot be read: " +
+                          QString::fromStdString(objects.reason()));
+    } else {
+        QList<QTreeWidgetItem*> items;
+        for (std::size_t i = 0; i < objects.objects().size(); ++i) {
+            const WadObject& object = objects.objects()[i];
+            QStringList records;
+            for (const RecordUse& use : object.records) records << QString::number(use.record);
+            auto* item = new QTreeWidgetItem(QStringList{
+                QString::fromStdString(objectLabel(object)), QString::number(object.meshes.size()),
+                QString::number(object.polygons), records.join(' ')});
+            item->setData(0, Qt::UserRole, qint64(i));
+            item->setTextAlignment(1, Qt::AlignRight);
+            item->setTextAlignment(2, Qt::AlignRight);
+            item->setToolTip(3, records.join(' '));
+            items << item;
+        }
+        m_list->addTopLevelItems(items);
+        // The numbers take the room they need; the records get the rest.
+        for (int column = 0; column < 3; ++column) m_list->resizeColumnToContents(column);
+        m_status->setText(count(objects.movables(), "movable", "movables") + ", " +
+                          count(objects.statics(), "static", "statics") + ", " +
+                          count(objects.unusedCount(), "unused record", "unused records"));
+    }
+    applyFilter();
+    if (onObjectChosen) onObjectChosen({});
+}
+
+void ObjectsDock::applyFilter() {
+    const QString text = m_filter->text().trimmed();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        item->setHidden(!text.isEmpty() && !item->text(0).contains(text, Qt::CaseInsensitive));
+    }
+    // An object filtered out is no longer chosen.
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->isHidden() && item->isSelected()) m_list->clearSelection();
+    }
+}
+
+const WadObject* ObjectsDock::objectOf(const QTreeWidgetItem* item) const {
+    const WadObjects& objects = m_map.objects();
+    if (!item || !objects.readable()) return nullptr;
+    const auto index = std::size_t(item->data(0, Qt::UserRole).toLongLong());
+    return index < objects.objects().size() ? &objects.objects()[index] : nullptr;
+}
+
+void ObjectsDock::chosen() {
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const WadObject* object = selected.isEmpty() ? nullptr : objectOf(selected.front());
+    if (onObjectChosen) onObjectChosen(object ? objectRecords(*object) : std::vector<int>{});
+}
+
+void ObjectsDock::activated(QTreeWidgetItem* item) {
+    const WadObject* object = objectOf(item);
+    if (object && !object->records.empty() && onOpenRecord)
+        onOpenRecord(object->records.front().record);
+}
+
+}  // namespace vellumor

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QDockWidget>
+
+#include "editor/map_model.h"
+#include "ui/toolkit/value_label.h"
+
+class QLabel;
+class QLineEdit;
+class QSettings;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vellumor {
+
+// "Objects", a dock beside the map view: the movables and statics stored after the map, each with
+// its meshes, polygons and records, narrowed by a filter. Choosing one shows its records on the
+// map; Enter or a double click opens the editor on its lowest record. It follows the model: a
+// new WAD brings its objects, or the reason they cannot be read.
+class ObjectsDock final : public QDockWidget, private MapModel::Listener {
+    Q_OBJECT
+public:
+    ObjectsDock(QWidget* parent, MapModel& map);
+    ~ObjectsDock() override;
+
+    // The records of the object chosen, lowest first; empty when none is.
+    std::function<void(std::vector<int> records)> onObjectChosen;
+    // Enter or a double click on an object: its lowest record.
+    std::function<void(int record)> onOpenRecord;
+
+    // Whether the dock shows is kept across runs; it is closed until it was left open.
+    void restore(const QSettings& settings);
+    void save(QSettings& settings) const;
+
+    QLineEdit* filter() const { return m_filter; }
+    QTreeWidget* list() const { return m_list; }
+    QLabel* status() const { return m_status; }
+
+private:
+    void mapReplaced() override;
+    void fill();
+    void applyFilter();
+    void chosen();
+    void activated(QTreeWidgetItem* item);
+    const WadObject* objectOf(const QTreeWidgetItem* item) const;
+
+    MapModel& m_map;
+    QLineEdit* m_filter;            // narrows the list to the objects whose name holds the text
+    QTreeWidget* m_list;            // one row per object: name, meshes, polygons, records
+    toolkit::ValueLabel* m_status;  // how many objects, or why they cannot be read
+};
+
+}  // namespace vellumor
