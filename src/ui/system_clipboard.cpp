@@ -23,7 +23,8 @@ bool SystemClipboard::hasImage() const {
 std::optional<Picture> SystemClipboard::image() const {
     QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull()) return std::nullopt;
-    image.convertTo(QImage::Format_ARGB32);
+    // RGB32 holds opaque pixels in the same words: read as it is.
+    if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_ARGB32);
     Picture picture{image.width(), image.height(), {}};
     picture.pixels.resize(std::size_t(image.width()) * std::size_t(image.height()));
     for (int y = 0; y < image.height(); ++y) {
