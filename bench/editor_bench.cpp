@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include "bench_support.h"

@@ -17,8 +17,9 @@ void ConsoleDialogs::showMessage(const std::string& text) {
 Answer ConsoleDialogs::ask(QuestionKind kind, const std::string& text) {
     if (m_yes && kind == QuestionKind::YesNo) return Answer::Yes;
     if (kind == QuestionKind::ScaleCropCancel) {
-        m_err << consoleLine(m_subject, text + " Nothing is done: the image must have the "
-                                               "texture's size here.")
+        m_err << consoleLine(m_subject, text +
+                                            " Nothing is done: the image must have the "
+                                            "texture's size here.")
               << '\n'
               << std::flush;
         return Answer::Cancel;

@@ -30,15 +30,17 @@ struct OutsideEditing::Watch {
     int texture = -1;
     QString path;
     QTimer timer;
-    FileState snapshot;       // the file when it last changed
-    QByteArray lastBytes;     // what was last written or read: the same again is no save
-    std::optional<Fit> fit;   // the answer for an image of another size ...
-    int fitSizes[4] = {};     // ... given for this image and texture size
+    FileState snapshot;      // the file when it last changed
+    QByteArray lastBytes;    // what was last written or read: the same again is no save
+    std::optional<Fit> fit;  // the answer for an image of another size ...
+    int fitSizes[4] = {};    // ... given for this image and texture size
 };
 
 OutsideEditing::OutsideEditing(MapModel& map, Dialogs& dialogs, Opener opener,
                                const QString& parent)
-    : m_map(map), m_dialogs(dialogs), m_opener(std::move(opener)),
+    : m_map(map),
+      m_dialogs(dialogs),
+      m_opener(std::move(opener)),
       m_watcher(new QFileSystemWatcher(this)) {
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
             [this](const QString& path) { fileChanged(path); });
@@ -60,7 +62,8 @@ bool OutsideEditing::start(int texture) {
     if (texture < 0 || std::size_t(texture) >= document.Textures.size()) return false;
     if (m_watches.count(texture)) endWatch(texture);
     if (m_folder.isEmpty()) {
-        m_dialogs.showMessage(std::string(kNotOpened) + "\n\nNo private folder could be made under " +
+        m_dialogs.showMessage(std::string(kNotOpened) +
+                              "\n\nNo private folder could be made under " +
                               QFileInfo(m_dir->path()).absolutePath().toStdString() + ".");
         return false;
     }

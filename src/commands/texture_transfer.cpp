@@ -54,9 +54,9 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
         pixels = texelsOf(image, width, height);
     } else {
         if (!fit) {
-            const Answer answer = dialogs.ask(
-                QuestionKind::ScaleCropCancel,
-                sizeQuestion(image.width, image.height, rect.TexWidth, rect.TexHeight));
+            const Answer answer =
+                dialogs.ask(QuestionKind::ScaleCropCancel,
+                            sizeQuestion(image.width, image.height, rect.TexWidth, rect.TexHeight));
             if (answer == Answer::Scale) fit = Fit::Scale;
             if (answer == Answer::Crop) fit = Fit::Crop;
             if (!fit) return PutOutcome::Cancelled;

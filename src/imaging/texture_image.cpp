@@ -55,7 +55,8 @@ std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height) {
     std::vector<RgbTriple> texels(std::size_t(width) * std::size_t(height));
     auto* out = reinterpret_cast<std::uint8_t*>(texels.data());
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
+        const std::uint32_t* row =
+            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
         for (int x = 0; x < width; ++x, out += 3) {
             const std::uint32_t p = row[x];
             // Alpha below 128: the top bit of the word is clear.
@@ -70,8 +71,8 @@ std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height) {
 }
 
 Picture scaledPicture(const Picture& picture, int width, int height) {
-    return fromImage(wrap(picture).scaled(width, height, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation));
+    return fromImage(
+        wrap(picture).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 std::string readableImagePatterns() {
@@ -110,10 +111,9 @@ FileResult writeTextureImage(const std::string& path, int width, int height,
     }
 }
 
-bool decodePicture(const std::uint8_t* bytes, std::size_t size, Picture& out,
-                   std::string& reason) {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes),
-                                              qsizetype(size));
+bool decodePicture(const std::uint8_t* bytes, std::size_t size, Picture& out, std::string& reason) {
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

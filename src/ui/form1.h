@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include "commands/outside_editing.h"
 #include "document/file_result.h"
 #include "ui/autosave.h"
 #include "ui/editor_panel.h"
@@ -16,7 +17,6 @@
 #include "ui/program_state.h"
 #include "ui/raw_panels.h"
 #include "ui/system_clipboard.h"
-#include "commands/outside_editing.h"
 #include "ui/toolkit/dialogs.h"
 
 class QAction;

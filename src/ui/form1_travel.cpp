@@ -1,8 +1,8 @@
 // The window's items that move a texture to and from other programs: the clipboard and the
 // desktop's image editor.
-#include <QDir>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -143,9 +143,8 @@ void Form1::COPYTEXTURE_Click() {
 
 void Form1::PASTETEXTURE_Click() {
     if (!PASTETEXTURE->isEnabled()) return;
-    runCommand(kNotPasted, [this] {
-        PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs);
-    });
+    runCommand(kNotPasted,
+               [this] { PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs); });
 }
 
 void Form1::EDITOUTSIDE_Click() {

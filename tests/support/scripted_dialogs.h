@@ -33,11 +33,11 @@ public:
     Answer ask(QuestionKind kind, const std::string& text) override {
         questions.push_back(text);
         if (answers.empty()) {
-            return kind == QuestionKind::YesNo            ? Answer::Yes
-                   : kind == QuestionKind::RecoverDiscard ? Answer::Cancel
-                   : kind == QuestionKind::LoadAgainKeep  ? Answer::KeepMine
+            return kind == QuestionKind::YesNo             ? Answer::Yes
+                   : kind == QuestionKind::RecoverDiscard  ? Answer::Cancel
+                   : kind == QuestionKind::LoadAgainKeep   ? Answer::KeepMine
                    : kind == QuestionKind::ScaleCropCancel ? Answer::Cancel
-                                                          : Answer::Discard;
+                                                           : Answer::Discard;
         }
         const Answer answer = answers.front();
         answers.pop_front();

@@ -172,7 +172,7 @@ TEST(ClipboardBetweenWindows, ATextureCopiedInOneWindowPastesIntoAnother) {
     to.form.ED_TEXTURE_Click();
     // Texture 0 of the second window made the first one's size.
     const std::pair<toolkit::TextField*, const char*> fields[] = {
-        {to.controls.Text2, "0"}, {to.controls.Text3, "0"},  {to.controls.Text4, "0"},
+        {to.controls.Text2, "0"},   {to.controls.Text3, "0"},  {to.controls.Text4, "0"},
         {to.controls.Text5, "255"}, {to.controls.Text6, "63"}, {to.controls.Text7, "255"},
         {to.controls.Text8, "63"}};
     for (const auto& [field, text] : fields) field->setText(text);

@@ -122,11 +122,10 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
-            const bool standard = a == form.UNDO || a == form.REDO || a == form.LDWAD ||
-                                  a == form.SVWAD || a == form.EXIT || a == form.ZOOMIN ||
-                                  a == form.ZOOMOUT || a == form.ZOOMACTUAL ||
-                                  a == form.COPYTEXTURE || a == form.PASTETEXTURE ||
-                                  a == form.EDITOUTSIDE;
+            const bool standard =
+                a == form.UNDO || a == form.REDO || a == form.LDWAD || a == form.SVWAD ||
+                a == form.EXIT || a == form.ZOOMIN || a == form.ZOOMOUT || a == form.ZOOMACTUAL ||
+                a == form.COPYTEXTURE || a == form.PASTETEXTURE || a == form.EDITOUTSIDE;
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);

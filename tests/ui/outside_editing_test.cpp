@@ -82,9 +82,9 @@ protected:
         return path;
     }
     void useStandIn(const char* mode, const std::string& source) {
-        Isolation::setCommand(QString("\"%1\" %2 \"%3\" %f")
-                                  .arg(VELLUMOR_STAND_IN_EDITOR, mode,
-                                       QString::fromStdString(source)));
+        Isolation::setCommand(
+            QString("\"%1\" %2 \"%3\" %f")
+                .arg(VELLUMOR_STAND_IN_EDITOR, mode, QString::fromStdString(source)));
     }
     // Waits for `count` steps, then long enough for any further one to have come.
     void expectSteps(std::size_t count) {

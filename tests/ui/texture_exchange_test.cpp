@@ -143,9 +143,10 @@ TEST_F(TextureExchange, AnImageOfAnotherSizeIsAskedAboutAndEachAnswerIsKept) {
         QImage image(w, h, QImage::Format_RGB32);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                image.setPixel(x, y, y >= 64 ? qRgb(255, 0, 0)
-                                     : x < w / 2 ? qRgb(0, 0, 255)
-                                                 : qRgb(0, 255, 0));
+                image.setPixel(x, y,
+                               y >= 64     ? qRgb(255, 0, 0)
+                               : x < w / 2 ? qRgb(0, 0, 255)
+                                           : qRgb(0, 255, 0));
         return image;
     };
     const auto import = [&](const QImage& image, Answer answer) {

@@ -94,7 +94,8 @@ Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
         return box.clickedButton() == loadAgain ? Answer::LoadAgain : Answer::KeepMine;
     } else if (kind == QuestionKind::ScaleCropCancel) {
         QPushButton* scale = box.addButton("Scale it to fit", QMessageBox::AcceptRole);
-        QPushButton* crop = box.addButton("Paste at the top left (cropped)", QMessageBox::AcceptRole);
+        QPushButton* crop =
+            box.addButton("Paste at the top left (cropped)", QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(scale);
         box.setEscapeButton(QMessageBox::Cancel);
