@@ -9,6 +9,7 @@
 #include <new>
 
 #include "document/file_io.h"
+#include "imaging/pixel_swap.h"
 
 namespace vellumor {
 
@@ -53,19 +54,11 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels) {
 
 std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height) {
     std::vector<RgbTriple> texels(std::size_t(width) * std::size_t(height));
-    auto* out = reinterpret_cast<std::uint8_t*>(texels.data());
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row =
-            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
-        for (int x = 0; x < width; ++x, out += 3) {
-            const std::uint32_t p = row[x];
-            // Alpha below 128: the top bit of the word is clear.
-            const std::uint32_t clear = (p >> 31) - 1;  // all ones when see-through
-            const std::uint32_t c = (p & ~clear) | (0xff00ffu & clear);
-            out[0] = std::uint8_t(c >> 16);
-            out[1] = std::uint8_t(c >> 8);
-            out[2] = std::uint8_t(c);
-        }
+        packTexels(
+            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width),
+            reinterpret_cast<std::uint8_t*>(texels.data() + std::size_t(y) * std::size_t(width)),
+            std::size_t(width));
     }
     return texels;
 }
