@@ -173,9 +173,19 @@ void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels, std::
     Bitmap* surface = m_gdi.bitmap(m_image.MapBitmap());
     const int width = area.right - area.left;
     for (int y = area.top; y < area.bottom; ++y, pixels += stride) {
+        std::uint8_t* out = surface->row(y) + std::size_t(area.left) * 3;
+        if (stride == 0) {
+            // A brush's short rows: a plain loop beats the call of a wide kernel.
+            std::copy(pixels, pixels + width, map.row(y) + area.left);
+            for (int x = 0; x < width; ++x, out += 3) {
+                out[0] = pixels[x].B;
+                out[1] = pixels[x].G;
+                out[2] = pixels[x].R;
+            }
+            continue;
+        }
         std::memcpy(map.row(y) + area.left, pixels, std::size_t(width) * 3);
-        swapRedBlue(reinterpret_cast<const std::uint8_t*>(pixels),
-                    surface->row(y) + std::size_t(area.left) * 3, std::size_t(width));
+        swapRedBlue(reinterpret_cast<const std::uint8_t*>(pixels), out, std::size_t(width));
     }
     for (Listener* listener : m_listeners) listener->mapPixelsChanged(area);
 }
