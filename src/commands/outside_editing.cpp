@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -21,6 +22,7 @@ namespace {
 // An image editor's file of a texture is never this large; a larger one is not read.
 constexpr qint64 kMaxFileBytes = qint64(64) << 20;
 
+const char* const kLockName = "in-use.lock";
 const char* const kNotOpened = "The texture could not be opened in an image editor.";
 const char* const kNotReadBack = "The image editor's save could not be put into the texture.";
 
@@ -47,13 +49,34 @@ OutsideEditing::OutsideEditing(MapModel& map, Dialogs& dialogs, Opener opener,
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
     m_map.addListener(this);
     QDir().mkpath(parent);
+    removeAbandonedFolders(parent);
     m_dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath("edit-XXXXXX"));
-    if (m_dir->isValid()) m_folder = m_dir->path();
+    if (!m_dir->isValid()) return;
+    // The lock says the folder is in use for as long as this run lives.
+    m_lock = std::make_unique<QLockFile>(QDir(m_dir->path()).filePath(kLockName));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) m_folder = m_dir->path();
+}
+
+// The folders of runs that ended without removing theirs (a crash, a killed process): their lock
+// names a process that is gone. A folder without a lock is one being made: it stays.
+void OutsideEditing::removeAbandonedFolders(const QString& parent) {
+    const QDir folders(parent);
+    for (const QString& name : folders.entryList({"edit-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir folder(folders.filePath(name));
+        if (!folder.exists(kLockName)) continue;
+        QLockFile lock(folder.filePath(kLockName));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) continue;
+        lock.unlock();
+        folder.removeRecursively();
+    }
 }
 
 OutsideEditing::~OutsideEditing() {
     m_map.removeListener(this);
     m_watches.clear();
+    m_lock.reset();
     // m_dir removes the folder with whatever is left in it.
 }
 

@@ -15,6 +15,7 @@
 #include "editor/map_model.h"
 
 class QFileSystemWatcher;
+class QLockFile;
 class QTemporaryDir;
 class QTimer;
 
@@ -31,7 +32,8 @@ public:
     // Opens `path` in the image editor; returns an empty text when it started, else why not.
     using Opener = std::function<std::string(const std::string& path)>;
 
-    // The files go into a new folder under `parent`, removed with this object.
+    // The files go into a new folder under `parent`, removed with this object; folders there that
+    // earlier runs left behind are removed first.
     OutsideEditing(MapModel& map, Dialogs& dialogs, Opener opener, const QString& parent);
     ~OutsideEditing() override;
 
@@ -73,12 +75,14 @@ private:
     void settled(int texture);
     void readBack(Watch& watch);
     static FileState stateOf(const QString& path);
+    static void removeAbandonedFolders(const QString& parent);
     void endWatch(int texture);
 
     MapModel& m_map;
     Dialogs& m_dialogs;
     Opener m_opener;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QLockFile> m_lock;
     QString m_folder;
     QFileSystemWatcher* m_watcher;
     std::map<int, std::unique_ptr<Watch>> m_watches;

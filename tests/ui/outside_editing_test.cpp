@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,14 +202,32 @@ TEST_F(OutsideEditingTest, SeveralTexturesAtOnceAndNoFileOutlivesItsWatchOrThePr
     // Another document ends every watch.
     ASSERT_TRUE(p().loadWad(isolation.file("other.wad"), outsideWad()));
     EXPECT_TRUE(form().outsideEditing().textures().empty());
-    EXPECT_TRUE(QDir(folder).isEmpty(QDir::Files | QDir::Hidden));
+    EXPECT_TRUE(QDir(folder).entryList({"*.png*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(form().windowTitle().contains("image editor"));
 
     form().ED_TEXTURE_Click();
     form().EDITOUTSIDE->trigger();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(folder).entryList({"*.png"}, QDir::Files).size(), 1);
     program.reset();  // the program ends with a texture still open outside
     EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(OutsideEditingTest, AFolderARunLeftBehindGoesAtTheNextStartAndALiveOneStays) {
+    const QDir parent = QFileInfo(form().outsideEditing().folder()).dir();
+    ASSERT_TRUE(parent.mkpath("edit-gone"));
+    // The lock of a process that no longer runs, beside a file it left.
+    testing::writeFile(parent.filePath("edit-gone/in-use.lock").toStdString(),
+                       testing::Bytes{'4', '1', '9', '4', '3', '0', '5', '\n', 'v', '\n', '\n'});
+    testing::writeFile(parent.filePath("edit-gone/texture-3.png").toStdString(), {1, 2, 3});
+    ASSERT_TRUE(parent.mkpath("edit-new"));  // no lock yet: a run making its folder
+    {
+        testing::Program next;
+        EXPECT_FALSE(parent.exists("edit-gone"));
+        EXPECT_TRUE(parent.exists("edit-new"));
+        EXPECT_TRUE(QDir(form().outsideEditing().folder()).exists());
+        EXPECT_NE(next.form.outsideEditing().folder(), form().outsideEditing().folder());
+    }
+    EXPECT_TRUE(QDir(form().outsideEditing().folder()).exists());
 }
 
 TEST_F(OutsideEditingTest, AnEditorThatCannotStartIsReportedAndLeavesNoWatch) {
@@ -218,7 +237,7 @@ TEST_F(OutsideEditingTest, AnEditorThatCannotStartIsReportedAndLeavesNoWatch) {
     ASSERT_EQ(p().dialogs.messages.size(), 1u);
     EXPECT_NE(p().dialogs.messages[0].find("could not be started"), std::string::npos);
     EXPECT_TRUE(form().outsideEditing().textures().empty());
-    EXPECT_TRUE(QDir(form().outsideEditing().folder()).isEmpty(QDir::Files));
+    EXPECT_TRUE(QDir(form().outsideEditing().folder()).entryList({"*.png"}, QDir::Files).isEmpty());
     EXPECT_FALSE(form().STOPOUTSIDE->isEnabled());
 }
 
