@@ -31,7 +31,9 @@ const char* const kNotReadBack = "The image editor's save could not be put into 
 struct OutsideEditing::Watch {
     int texture = -1;
     QString path;
-    QTimer timer;
+    // Deleted later: a watch may end from within its own timer's timeout (a question open).
+    std::unique_ptr<QTimer, void (*)(QTimer*)> timer{new QTimer,
+                                                     [](QTimer* t) { t->deleteLater(); }};
     FileState snapshot;      // the file when it last changed
     QByteArray lastBytes;    // what was last written or read: the same again is no save
     std::optional<Fit> fit;  // the answer for an image of another size ...
@@ -104,8 +106,8 @@ bool OutsideEditing::start(int texture) {
     QFile file(watch->path);
     if (file.open(QIODevice::ReadOnly)) watch->lastBytes = file.readAll();
     watch->snapshot = stateOf(watch->path);
-    watch->timer.setSingleShot(true);
-    connect(&watch->timer, &QTimer::timeout, this, [this, texture] { settled(texture); });
+    watch->timer->setSingleShot(true);
+    connect(watch->timer.get(), &QTimer::timeout, this, [this, texture] { settled(texture); });
     m_watcher->addPath(watch->path);
     if (!m_watcher->directories().contains(m_folder)) m_watcher->addPath(m_folder);
     m_watches.emplace(texture, std::move(watch));
@@ -182,7 +184,7 @@ void OutsideEditing::touched(Watch& watch) {
     if (QFileInfo::exists(watch.path) && !m_watcher->files().contains(watch.path))
         m_watcher->addPath(watch.path);
     watch.snapshot = stateOf(watch.path);
-    watch.timer.start(m_settle);
+    watch.timer->start(m_settle);
 }
 
 void OutsideEditing::settled(int texture) {
@@ -204,7 +206,7 @@ void OutsideEditing::readBack(Watch& watch) {
     const QByteArray bytes = file.readAll();
     if (bytes == watch.lastBytes) return;
     if (m_asking) {  // one question at a time: this save is looked at once it is answered
-        watch.timer.start(m_settle);
+        watch.timer->start(m_settle);
         return;
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
