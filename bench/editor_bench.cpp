@@ -8,7 +8,10 @@
 #include <fstream>
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include "bench_support.h"
@@ -260,6 +263,43 @@ void BM_UndoStroke(benchmark::State& state) {
     state.counters["x_redraw"] = undos / redraws;
 }
 BENCHMARK(BM_UndoStroke)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A `side` x `side` image from the clipboard into the texture shown at zoom 16 (256 x 256), with
+// the repaint it asks for, against a memcpy of the canvas viewport's pixels at 3 bytes each. Two
+// images take turns, so that every paste changes every texel and is one step.
+void BM_PasteTexture(benchmark::State& state) {
+    const int side = int(state.range(0));
+    EditorWindow window(128, 16);
+    window.scrollToMiddle();
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+        images[i] = QImage(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(images[i].scanLine(y));
+            for (int x = 0; x < side; ++x) row[x] = qRgb(x, y, 100 * i);
+        }
+    }
+    const toolkit::PictureSurface& viewport = *window.controls.Picture3;
+    const std::size_t bytes =
+        std::size_t(viewport.innerWidth()) * std::size_t(viewport.innerHeight()) * 3;
+    int next = 0;
+    againstMemcpy(
+        state, bytes,
+        [&] {
+            next ^= 1;
+            QGuiApplication::clipboard()->setImage(images[next]);
+            settle();
+        },
+        [&] {
+            window.form.PASTETEXTURE->trigger();
+            settle();
+        });
+    const TextureRect& rect = window.state.editor.TextureRect();
+    const RgbTriple last = window.document().TextureMap(rect.TexLeft + 7, rect.TexTop + 9);
+    if (!(last == RgbTriple{7, 9, std::uint8_t(100 * next)})) std::abort();
+    if (!window.state.map.surfaceMatchesMap()) std::abort();
+}
+BENCHMARK(BM_PasteTexture)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A resize of the window from a 760 x 554 client area (below the opening size, where it scrolls)
 // to 1920 x 1080, with the editor open at zoom 16 on a 256 x 256 texture, and the repaint it asks

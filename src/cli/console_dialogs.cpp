@@ -16,6 +16,14 @@ void ConsoleDialogs::showMessage(const std::string& text) {
 
 Answer ConsoleDialogs::ask(QuestionKind kind, const std::string& text) {
     if (m_yes && kind == QuestionKind::YesNo) return Answer::Yes;
+    if (kind == QuestionKind::ScaleCropCancel) {
+        m_err << consoleLine(m_subject, text +
+                                            " Nothing is done: the image must have the "
+                                            "texture's size here.")
+              << '\n'
+              << std::flush;
+        return Answer::Cancel;
+    }
     m_err << consoleLine(m_subject, text + " No: nothing is done (--yes answers yes).") << '\n'
           << std::flush;
     return kind == QuestionKind::YesNo ? Answer::No : Answer::Cancel;

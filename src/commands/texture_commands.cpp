@@ -6,30 +6,13 @@
 #include <vector>
 
 #include "commands/messages.h"
+#include "commands/texture_transfer.h"
 #include "commands/wad_commands.h"
 #include "editor/free_place.h"
 #include "editor/texture_geometry.h"
 #include "imaging/texture_image.h"
 
 namespace vellumor {
-
-namespace {
-
-// The texture's pixels, rows top first; texels off the map in the transparent magenta.
-std::vector<RgbTriple> texturePixels(const MapModel& map, const TextureRect& rect) {
-    const TextureMap& pixels = map.document().TextureMap;
-    std::vector<RgbTriple> image;
-    image.reserve(std::size_t(rect.TexWidth) * std::size_t(rect.TexHeight));
-    for (int r = 0; r < rect.TexHeight; ++r) {
-        for (int c = 0; c < rect.TexWidth; ++c) {
-            const RgbTriple* texel = texelColour(pixels, rect, {c, r});
-            image.push_back(texel ? *texel : kTransparent);
-        }
-    }
-    return image;
-}
-
-}  // namespace
 
 FileRequest textureExportRequest() {
     const std::string filter =
@@ -63,18 +46,12 @@ FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialo
 FileResult ImportTexture(MapModel& map, const TextureEditor& editor, Dialogs& dialogs) {
     const std::string path = ChooseFile(dialogs, inDocumentFolder(map, textureImportRequest()));
     if (path.empty()) return FileResult::nothingChosen();
-    const TextureRect& rect = editor.TextureRect();
-    std::vector<RgbTriple> pixels;
-    const FileResult result = readTextureImage(path, rect.TexWidth, rect.TexHeight, pixels);
+    Picture image;
+    const FileResult result = readPicture(path, image);
     if (!reportOutcome(dialogs, result, kNotImported)) return result;
-    // The map is at most 256 wide and its rows fit an int: a rectangle off it writes nothing.
-    const std::int64_t left = rect.TexLeft, top = rect.TexTop;
-    if (left + rect.TexWidth <= 0 || left >= kMapWidth || top + rect.TexHeight <= 0 ||
-        top >= map.document().TextureMap.rows()) {
-        return result;
+    if (putImageIntoTexture(map, editor, image, dialogs) == PutOutcome::Cancelled) {
+        return FileResult::nothingChosen();
     }
-    map.putBlock({int(left), int(top), int(left) + rect.TexWidth, int(top) + rect.TexHeight},
-                 pixels, editor.CurrentTexture());
     return result;
 }
 

@@ -16,10 +16,10 @@ FileRequest textureImportRequest();
 // reported; a cancelled dialog says nothing.
 FileResult ExportTexture(const MapModel& map, const TextureEditor& editor, Dialogs& dialogs);
 
-// Import Texture: asks for an image of exactly the current texture's size and writes it into the
-// texture's rectangle, texels off the map skipped, as one step of the history. An image of
-// another size or one that cannot be read is reported and changes nothing; a cancelled dialog
-// says nothing.
+// Import Texture: asks for an image and puts it into the current texture as
+// putImageIntoTexture does: one step of the history, an image of another size asked about. An
+// image that cannot be read is reported and changes nothing; a cancelled dialog or question says
+// nothing and returns "nothing chosen".
 FileResult ImportTexture(MapModel& map, const TextureEditor& editor, Dialogs& dialogs);
 
 // Give Texture Own Pixels: copies the current texture's pixels (texels off the map in magenta)

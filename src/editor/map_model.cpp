@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
 
 #include "editor/texture_geometry.h"
+#include "imaging/pixel_swap.h"
 #include "imaging/surface_operations.h"
 
 namespace vellumor {
@@ -97,23 +99,22 @@ PixelRect MapModel::putBlock(const PixelRect& area, const std::vector<RgbTriple>
     closeStrokeStep();
     const int width = area.right - area.left;
     const std::size_t clippedWidth = std::size_t(clipped.right - clipped.left);
-    // Both blocks are made before anything changes: without memory for them, nothing does.
+    // The step is made before anything changes: without memory for it, nothing does.
     Step step;
     step.kind = Step::Kind::Pixels;
     step.texture = texture;
     step.area = clipped;
-    step.pixels.reserve(clippedWidth * std::size_t(clipped.bottom - clipped.top));
-    std::vector<RgbTriple> shown;
-    shown.reserve(step.pixels.capacity());
+    step.pixels.resize(clippedWidth * std::size_t(clipped.bottom - clipped.top));
     for (int y = clipped.top; y < clipped.bottom; ++y) {
-        const RgbTriple* row = pixels.data() + std::size_t(y - area.top) * std::size_t(width);
-        shown.insert(shown.end(), row + (clipped.left - area.left),
-                     row + (clipped.right - area.left));
-        const RgbTriple* old = m_document.TextureMap.row(y) + clipped.left;
-        step.pixels.insert(step.pixels.end(), old, old + clippedWidth);
+        std::memcpy(step.pixels.data() + std::size_t(y - clipped.top) * clippedWidth,
+                    m_document.TextureMap.row(y) + clipped.left, clippedWidth * 3);
     }
     m_history.push(std::move(step));  // first: without memory for it, nothing changes
-    writePixels(clipped, shown.data(), clippedWidth);
+    // The block's part on the map, rows `width` apart.
+    writePixels(clipped,
+                pixels.data() + std::size_t(clipped.top - area.top) * std::size_t(width) +
+                    (clipped.left - area.left),
+                std::size_t(width));
     notifyHistory();
     return clipped;
 }
@@ -172,13 +173,19 @@ void MapModel::writePixels(const PixelRect& area, const RgbTriple* pixels, std::
     Bitmap* surface = m_gdi.bitmap(m_image.MapBitmap());
     const int width = area.right - area.left;
     for (int y = area.top; y < area.bottom; ++y, pixels += stride) {
-        std::copy(pixels, pixels + width, map.row(y) + area.left);
         std::uint8_t* out = surface->row(y) + std::size_t(area.left) * 3;
-        for (int x = 0; x < width; ++x, out += 3) {
-            out[0] = pixels[x].B;
-            out[1] = pixels[x].G;
-            out[2] = pixels[x].R;
+        if (stride == 0) {
+            // A brush's short rows: a plain loop beats the call of a wide kernel.
+            std::copy(pixels, pixels + width, map.row(y) + area.left);
+            for (int x = 0; x < width; ++x, out += 3) {
+                out[0] = pixels[x].B;
+                out[1] = pixels[x].G;
+                out[2] = pixels[x].R;
+            }
+            continue;
         }
+        std::memcpy(map.row(y) + area.left, pixels, std::size_t(width) * 3);
+        swapRedBlue(reinterpret_cast<const std::uint8_t*>(pixels), out, std::size_t(width));
     }
     for (Listener* listener : m_listeners) listener->mapPixelsChanged(area);
 }

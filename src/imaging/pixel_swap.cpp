@@ -24,7 +24,35 @@ void expandScalar(const std::uint8_t* in, std::uint32_t* out, std::size_t pixels
     }
 }
 
+void packScalar(const std::uint32_t* in, std::uint8_t* out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, out += 3) {
+        const std::uint32_t p = in[i];
+        const std::uint32_t opaque = 0u - (p >> 31);  // all ones when alpha is 128 or more
+        const std::uint32_t c = (p & opaque) | (0x00FF00FFu & ~opaque);
+        out[0] = std::uint8_t(c >> 16);
+        out[1] = std::uint8_t(c >> 8);
+        out[2] = std::uint8_t(c);
+    }
+}
+
 #if defined(VELLUMOR_X86)
+// Four pixels per 16-byte store, which writes 4 bytes past their 12: while two more pixels
+// follow, the next step writes those bytes properly.
+[[gnu::target("ssse3")]] void packSsse3(const std::uint32_t* in, std::uint8_t* out,
+                                        std::size_t pixels) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m128i magenta = _mm_set1_epi32(0x00FF00FF);
+    std::size_t i = 0;
+    for (; i + 4 + 2 <= pixels; i += 4) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i opaque = _mm_srai_epi32(words, 31);
+        const __m128i kept =
+            _mm_or_si128(_mm_and_si128(opaque, words), _mm_andnot_si128(opaque, magenta));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 3), _mm_shuffle_epi8(kept, order));
+    }
+    packScalar(in + i, out + i * 3, pixels - i);
+}
+
 // Four pixels from one 16-byte load, which reads 4 bytes past them.
 [[gnu::target("ssse3")]] inline void expandFour(const std::uint8_t* in, std::uint32_t* out) {
     const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -99,6 +127,17 @@ void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) 
     }
 #endif
     swapScalar(in, out, pixels);
+}
+
+void packTexels(const std::uint32_t* in, std::uint8_t* out, std::size_t pixels) {
+#if defined(VELLUMOR_X86)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        packSsse3(in, out, pixels);
+        return;
+    }
+#endif
+    packScalar(in, out, pixels);
 }
 
 void expandToRgb32(const std::uint8_t* in, std::uint32_t* out, std::size_t pixels) {

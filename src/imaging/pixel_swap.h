@@ -13,4 +13,8 @@ void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels);
 // store holds). The blocks must not overlap.
 void expandToRgb32(const std::uint8_t* in, std::uint32_t* out, std::size_t pixels);
 
+// Narrows 32-bit 0xAARRGGBB values to 3-byte R, G, B pixels; a value whose alpha is below 128
+// becomes the transparent magenta (255, 0, 255). The blocks must not overlap.
+void packTexels(const std::uint32_t* in, std::uint8_t* out, std::size_t pixels);
+
 }  // namespace vellumor

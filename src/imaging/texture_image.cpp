@@ -12,18 +12,38 @@
 #include <utility>
 
 #include "document/file_io.h"
+#include "imaging/pixel_swap.h"
 
 namespace vellumor {
 
 namespace {
 
-// No texture image is larger than 256 x 256; this leaves room for any format's overhead.
-constexpr std::int64_t kMaxTextureFileBytes = std::int64_t(64) << 20;
+// No image worth putting into a texture is this large in a file: the limit keeps a wrong file
+// from being read whole first.
+constexpr std::int64_t kMaxImageFileBytes = std::int64_t(64) << 20;
+// A decoded image of 2048 x 2048 at 4 bytes a pixel; larger ones are refused, not scaled.
 constexpr int kDecodeLimitMiB = 16;
 
-std::string sizes(int w, int h, int width, int height) {
-    return "The image is " + std::to_string(w) + " x " + std::to_string(h) + "; the texture is " +
-           std::to_string(width) + " x " + std::to_string(height);
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The closing chunk: no data, its type and its checksum.
+constexpr std::uint8_t kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+
+const char* const kNotAnImage = "The file is not an image Vellumor can read";
+
+QImage wrap(const Picture& picture) {
+    return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                  picture.height, qsizetype(picture.width) * 4, QImage::Format_ARGB32);
+}
+
+Picture fromImage(QImage image) {
+    image.convertTo(QImage::Format_ARGB32);
+    Picture picture{image.width(), image.height(), {}};
+    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(picture.pixels.data() + std::size_t(y) * std::size_t(picture.width),
+                    image.constScanLine(y), std::size_t(picture.width) * 4);
+    }
+    return picture;
 }
 
 // Whether `path` ends in `extension`, in any case.
@@ -35,6 +55,29 @@ bool endsWith(const std::string& path, std::string_view extension) {
 }
 
 }  // namespace
+
+Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels) {
+    Picture picture{width, height, {}};
+    picture.pixels.reserve(texels.size());
+    for (const RgbTriple& t : texels) picture.pixels.push_back(qRgb(t.R, t.G, t.B));
+    return picture;
+}
+
+std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height) {
+    std::vector<RgbTriple> texels(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        packTexels(
+            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width),
+            reinterpret_cast<std::uint8_t*>(texels.data() + std::size_t(y) * std::size_t(width)),
+            std::size_t(width));
+    }
+    return texels;
+}
+
+Picture scaledPicture(const Picture& picture, int width, int height) {
+    return fromImage(
+        wrap(picture).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
 
 std::vector<std::string> readableImageFormats() {
     std::vector<std::string> formats;
@@ -91,54 +134,49 @@ FileResult writeTextureImage(const std::string& path, int width, int height,
     }
 }
 
-FileResult readTextureImage(const std::string& path, int width, int height,
-                            std::vector<RgbTriple>& out) {
-    std::string reason;
-    auto source = FileSource::open(path, reason);
-    if (!source) return FileResult::failed(path, reason);
-    if (source->size() > kMaxTextureFileBytes) {
-        return FileResult::failed(path, "The file is " + std::to_string(source->size()) +
-                                            " bytes long, more than any texture's image");
-    }
-    QByteArray bytes(qsizetype(source->size()), Qt::Uninitialized);
-    if (!source->read(bytes.data(), std::size_t(bytes.size()))) {
-        return FileResult::failed(path, source->reason());
-    }
-    QBuffer buffer(&bytes);
+bool decodePicture(const std::uint8_t* bytes, std::size_t size, Picture& out, std::string& reason) {
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(kDecodeLimitMiB);
-    const QSize announced = reader.size();
     if (!reader.canRead()) {
-        return FileResult::failed(path, "The file is not an image Vellumor can read");
-    }
-    if (announced.isValid() && announced != QSize(width, height)) {
-        return FileResult::failed(path,
-                                  sizes(announced.width(), announced.height(), width, height));
+        reason = kNotAnImage;
+        return false;
     }
     QImage image;
     if (!reader.read(&image)) {
         const std::string why = reader.errorString().toStdString();
-        return FileResult::failed(path,
-                                  why.empty() ? "The file is not an image Vellumor can read" : why);
+        reason = why.empty() ? kNotAnImage : why;
+        return false;
     }
-    if (image.size() != QSize(width, height)) {
-        return FileResult::failed(path, sizes(image.width(), image.height(), width, height));
+    out = fromImage(std::move(image));
+    return true;
+}
+
+FileResult readPicture(const std::string& path, Picture& out) {
+    std::string reason;
+    auto source = FileSource::open(path, reason);
+    if (!source) return FileResult::failed(path, reason);
+    if (source->size() > kMaxImageFileBytes) {
+        return FileResult::failed(path, "The file is " + std::to_string(source->size()) +
+                                            " bytes long, more than any texture's image");
     }
-    image.convertTo(QImage::Format_ARGB32);
-    std::vector<RgbTriple> pixels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                qAlpha(p) < 128 ? kTransparent
-                                : RgbTriple{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)),
-                                            std::uint8_t(qBlue(p))};
-        }
+    std::vector<std::uint8_t> bytes(std::size_t(source->size()));
+    if (!source->read(bytes.data(), bytes.size())) {
+        return FileResult::failed(path, source->reason());
     }
-    out = std::move(pixels);
+    if (!decodePicture(bytes.data(), bytes.size(), out, reason)) {
+        return FileResult::failed(path, reason);
+    }
     return FileResult::done(path);
+}
+
+bool isCompletePng(const std::uint8_t* bytes, std::size_t size) {
+    if (size < sizeof kPngSignature + sizeof kPngEnd) return false;
+    return std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0 &&
+           std::memcmp(bytes + size - sizeof kPngEnd, kPngEnd, sizeof kPngEnd) == 0;
 }
 
 }  // namespace vellumor

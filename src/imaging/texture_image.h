@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,17 +13,45 @@ namespace vellumor {
 // The colour this file family treats as transparent; texels off the map are written in it.
 constexpr RgbTriple kTransparent{255, 0, 255};
 
+// An image of any size as it travels between the program and others (files, the clipboard, an
+// image editor): 0xAARRGGBB values, not premultiplied, rows top first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool operator==(const Picture&) const = default;
+    std::uint32_t at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+};
+
+// An opaque picture of `width` x `height` texels (rows top first).
+Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels);
+
+// The texels of the `width` x `height` block at the picture's top left (which must hold it):
+// alpha below 128 is the transparent magenta, and any other pixel its colour.
+std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height);
+
+// The picture stretched to `width` x `height` with smoothing, alpha kept.
+Picture scaledPicture(const Picture& picture, int width, int height);
+
 // Writes `width` x `height` pixels (rows top first) as a PNG file when `path` ends in ".png"
 // (any case), as a 24-bit Windows bitmap when it ends in ".bmp"; atomically. Any other name is
 // refused (writableImageName) and nothing is written.
 FileResult writeTextureImage(const std::string& path, int width, int height,
                              const std::vector<RgbTriple>& pixels);
 
-// Reads any image Qt reads that is exactly `width` x `height` into `out` (rows top first);
-// pixels with alpha below 128 become kTransparent. An image of another size is refused before
-// it is decoded, with the two sizes in the reason; `out` is only written on success.
-FileResult readTextureImage(const std::string& path, int width, int height,
-                            std::vector<RgbTriple>& out);
+// Reads any image Qt reads, of any size up to what a decoder may allocate, into `out`; `out` is
+// only written on success.
+FileResult readPicture(const std::string& path, Picture& out);
+
+// Decodes an image held in memory; `reason` says why it could not be.
+bool decodePicture(const std::uint8_t* bytes, std::size_t size, Picture& out, std::string& reason);
+
+// Whether `bytes` is a PNG file written to its end: the signature first and the closing chunk
+// last. A file still being written, or cut short, is not.
+bool isCompletePng(const std::uint8_t* bytes, std::size_t size);
 
 // The name of every image format that can be read, as its file extension ("bmp", "png", ...).
 std::vector<std::string> readableImageFormats();

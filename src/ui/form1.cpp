@@ -97,6 +97,10 @@ void Form1::command(const char* headline, Command&& body) {
     }
 }
 
+void Form1::runCommand(const char* headline, const std::function<void()>& body) {
+    command(headline, body);
+}
+
 Form1::Form1(ProgramState& state, Dialogs& dialogs)
     : m_state(state), m_dialogs(dialogs), m_notices(dialogs) {
     endProgram = [] { QCoreApplication::exit(0); };
@@ -197,6 +201,7 @@ void Form1::buildMenus() {
     ZOOMIN->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ZOOMOUT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    buildTravelItems();
     ZOOMACTUAL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     VIEWMENU->addSeparator();
     m_objectsDock = new ObjectsDock(this, m_state.map);
@@ -315,6 +320,7 @@ void Form1::ResetViews() {
     EXTEXTURE->setEnabled(false);
     IMTEXTURE->setEnabled(false);
     OWNPIXELS->setEnabled(false);
+    showTravelState();
     SVBITMAP->setEnabled(false);
     EDITMENU->menuAction()->setEnabled(false);
     VIEWMENU->menuAction()->setEnabled(false);
@@ -436,6 +442,7 @@ void Form1::enableTextureCommands() {
     EXTEXTURE->setEnabled(true);
     IMTEXTURE->setEnabled(true);
     showOwnPixelsState();
+    showTravelState();
 }
 
 void Form1::showOwnPixelsState() {
@@ -607,7 +614,8 @@ void Form1::showDocumentInTitle() {
     }
     const QString path = QString::fromStdString(map.documentPath());
     setWindowFilePath(path);
-    setWindowTitle(QString::fromStdString(documentName(map)) + "[*] - Vellumor");
+    setWindowTitle(QString::fromStdString(documentName(map) + "[*]" + outsideEditingNote()) +
+                   " - Vellumor");
     setWindowModified(map.modified());
 }
 

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QMainWindow>
 
+#include "commands/outside_editing.h"
 #include "document/file_result.h"
 #include "ui/autosave.h"
 #include "ui/editor_panel.h"
@@ -14,6 +16,7 @@
 #include "ui/notices.h"
 #include "ui/program_state.h"
 #include "ui/raw_panels.h"
+#include "ui/system_clipboard.h"
 #include "ui/toolkit/dialogs.h"
 
 class QAction;
@@ -78,6 +81,13 @@ public:
     void ZOOMACTUAL_Click();   // Actual Size: zoom 1
     void OWNPIXELS_Click();    // Give Texture Own Pixels: a copy of shared pixels in free space
     void ADDPAGE_Click();      // Add Texture Page: 256 magenta rows below the map
+    // The texture travelling to other programs (form1_travel.cpp).
+    void COPYTEXTURE_Click();   // Copy Texture: the current texture onto the clipboard
+    void PASTETEXTURE_Click();  // Paste Into Texture: the clipboard's image into it
+    void EDITOUTSIDE_Click();   // Edit in Image Editor: opens it outside and follows its saves
+    void STOPOUTSIDE_Click();   // Stop Editing Outside: ends every watch
+    void PREFERENCES_Click();   // Preferences...: the image editor's command
+    OutsideEditing& outsideEditing() { return *m_outside; }
 
     // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
     // loads one as the document, modified. Returns whether one was recovered.
@@ -108,6 +118,11 @@ public:
     QAction* IMTEXTURE;   // Import Texture..., enabled while the editor shows
     QAction* OWNPIXELS;   // Give Texture Own Pixels, while the editor shows a shared texture
     QAction* ADDPAGE;     // Add Texture Page
+    QAction* COPYTEXTURE;   // Copy Texture (Ctrl+C), enabled while the editor shows
+    QAction* PASTETEXTURE;  // Paste Into Texture (Ctrl+V), ... and the clipboard holds an image
+    QAction* EDITOUTSIDE;   // Edit in Image Editor (Ctrl+E), enabled while the editor shows
+    QAction* STOPOUTSIDE;   // Stop Editing Outside, while a texture is open outside
+    QAction* PREFERENCES;   // Preferences...
     QMenu* VIEWMENU;      // View (document command, switched through its menuAction())
     QAction* VWOUTLINES;  // Texture Outlines, checkable
     QAction* VWFREE;      // Free Space, checkable
@@ -139,6 +154,7 @@ private:
     void layOutPanels();
     template <typename Command>
     void command(const char* headline, Command&& body);
+    void runCommand(const char* headline, const std::function<void()>& body);
     void applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline);
     void centreOnScreen();
     void showMapView();
@@ -160,6 +176,10 @@ private:
     // The commands on the editor's texture, on while the editor shows.
     void enableTextureCommands();
     void showOwnPixelsState();
+    // The clipboard and image editor items (form1_travel.cpp).
+    void buildTravelItems();
+    void showTravelState();
+    std::string outsideEditingNote() const;
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
@@ -173,6 +193,8 @@ private:
     bool m_centreOnFrame = false;
     int m_replacements = 0;      // maps replaced so far: whether a command replaced the document
     bool m_editorShown = false;  // whether the editor showed a texture of the map held
+    SystemClipboard* m_clipboard = nullptr;
+    std::unique_ptr<OutsideEditing> m_outside;  // the textures open in an image editor
 };
 
 }  // namespace vellumor

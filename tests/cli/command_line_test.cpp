@@ -353,7 +353,7 @@ TEST_F(CommandLine, FailuresAreMessagesAfterTheFileNameAndLeaveEveryFileAsItWas)
         {{"export-texture", path("a.wad"), "6", path("t.png")},
          a + ": Texture 6 is out of range: the textures that can be edited are 0 to 5"},
         {{"import-texture", path("a.wad"), "4", path("square.bmp"), "-o", path("c.wad")},
-         a + ": Error - File not Imported: "},
+         a + ": The image is 9 x 9; the texture is "},
         {{"import-texture", path("damaged.wad"), "1", path("square.bmp")}, damaged + notLoaded},
         {{"extract", path("damaged.wad")}, damaged + ": Error - File not exported: "},
         {{"import", path("a.wad")}, a + ": Error - File not Imported: "},

@@ -331,6 +331,27 @@ TEST(PixelSwap, ExpandingToRgb32KeepsEveryPixelAndReadsNothingPast) {
     }
 }
 
+TEST(PixelSwap, PackingTexelsTurnsAlphaBelow128MagentaAndWritesNothingPast) {
+    for (std::size_t pixels : {0, 1, 4, 5, 6, 7, 10, 256, 1001}) {
+        std::vector<std::uint32_t> in(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint32_t alpha = i % 3 == 0 ? 127 : i % 3 == 1 ? 128 : 255;
+            in[i] = alpha << 24 | (std::uint32_t(i * 0x010305 + 0x203040) & 0xFFFFFFu);
+        }
+        std::vector<std::uint8_t> out(pixels * 3 + 4, 0xAA);
+        packTexels(in.data(), out.data(), pixels);
+        for (std::size_t p = 0; p < pixels; ++p) {
+            const std::uint32_t w = in[p];
+            const bool clear = (w >> 24) < 128;
+            ASSERT_EQ(out[3 * p], clear ? 255 : (w >> 16) & 0xFF) << p << " of " << pixels;
+            ASSERT_EQ(out[3 * p + 1], clear ? 0 : (w >> 8) & 0xFF) << p << " of " << pixels;
+            ASSERT_EQ(out[3 * p + 2], clear ? 255 : w & 0xFF) << p << " of " << pixels;
+        }
+        for (std::size_t b = pixels * 3; b < out.size(); ++b)
+            EXPECT_EQ(out[b], 0xAA) << "wrote past the end for " << pixels;
+    }
+}
+
 TEST(SurfaceOperations, RowsRoundHalfToEven) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0},
                                                            {768, 1},

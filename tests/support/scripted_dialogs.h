@@ -11,7 +11,8 @@ namespace vellumor::testing {
 // Stands in for the file dialog, message box and questions: answers with the next scripted path
 // (empty when the script has run out, as a cancelled dialog does) and the next scripted answer
 // (when none is left: Discard, or Yes, which go on as a program that never asked did, for a
-// recovery neither, and Keep mine for a file changed on disk), and
+// recovery neither, Keep mine for a file changed on disk, and Cancel for an image of another
+// size), and
 // records what was asked and shown.
 class ScriptedDialogs final : public Dialogs {
 public:
@@ -32,10 +33,11 @@ public:
     Answer ask(QuestionKind kind, const std::string& text) override {
         questions.push_back(text);
         if (answers.empty()) {
-            return kind == QuestionKind::YesNo            ? Answer::Yes
-                   : kind == QuestionKind::RecoverDiscard ? Answer::Cancel
-                   : kind == QuestionKind::LoadAgainKeep  ? Answer::KeepMine
-                                                          : Answer::Discard;
+            return kind == QuestionKind::YesNo             ? Answer::Yes
+                   : kind == QuestionKind::RecoverDiscard  ? Answer::Cancel
+                   : kind == QuestionKind::LoadAgainKeep   ? Answer::KeepMine
+                   : kind == QuestionKind::ScaleCropCancel ? Answer::Cancel
+                                                           : Answer::Discard;
         }
         const Answer answer = answers.front();
         answers.pop_front();

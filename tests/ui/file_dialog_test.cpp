@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,12 +44,26 @@ private:
     QTimer m_timer;
 };
 
+// The settings in `folder` while it lives, then in their usual place again.
+class SettingsIn {
+public:
+    explicit SettingsIn(const QString& folder) { use(folder); }
+    ~SettingsIn() { use(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
+    SettingsIn(const SettingsIn&) = delete;
+    SettingsIn& operator=(const SettingsIn&) = delete;
+
+private:
+    static void use(const QString& folder) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    }
+};
+
 TEST(FileDialog, LoadBitmapListsBitmapAndPngTogetherFirstAndTakesATypedPngName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // The folder last used is remembered in the settings: keep them out of the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    const SettingsIn settings(dir.filePath("settings"));
     for (const char* name : {"map.png", "map.bmp"}) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -112,17 +112,20 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
               (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
-                                 "Export Texture...", "Import Texture...", "-",
-                                 "Give Texture Own Pixels", "Add Texture Page"}));
+                                 "Export Texture...", "Import Texture...", "Copy Texture",
+                                 "Paste Into Texture", "-", "Edit in Image Editor",
+                                 "Stop Editing Outside", "-", "Give Texture Own Pixels",
+                                 "Add Texture Page", "-", "Preferences..."}));
     EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
                                  "-", "Zoom In", "Zoom Out", "Actual Size", "-", "Objects"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
-            const bool standard = a == form.UNDO || a == form.REDO || a == form.LDWAD ||
-                                  a == form.SVWAD || a == form.EXIT || a == form.ZOOMIN ||
-                                  a == form.ZOOMOUT || a == form.ZOOMACTUAL;
+            const bool standard =
+                a == form.UNDO || a == form.REDO || a == form.LDWAD || a == form.SVWAD ||
+                a == form.EXIT || a == form.ZOOMIN || a == form.ZOOMOUT || a == form.ZOOMACTUAL ||
+                a == form.COPYTEXTURE || a == form.PASTETEXTURE || a == form.EDITOUTSIDE;
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
@@ -141,6 +144,9 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
               (QList<QKeySequence>{QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
     EXPECT_EQ(form.ZOOMOUT->shortcut(), QKeySequence("Ctrl+-"));
     EXPECT_EQ(form.ZOOMACTUAL->shortcut(), QKeySequence("Ctrl+0"));
+    EXPECT_EQ(form.COPYTEXTURE->shortcut(), QKeySequence("Ctrl+C"));
+    EXPECT_EQ(form.PASTETEXTURE->shortcut(), QKeySequence("Ctrl+V"));
+    EXPECT_EQ(form.EDITOUTSIDE->shortcut(), QKeySequence("Ctrl+E"));
 }
 
 struct WadInfoCase {

@@ -57,6 +57,11 @@ protected:
         return testing::readFile(dir.file("out.wad"));
     }
     RgbTriple mapAt(int x, int y) const { return document().TextureMap(x, y); }
+    // Map pixel (x, y) of the WAD as loaded: after the header and the three records.
+    RgbTriple originalAt(int x, int y) const {
+        const std::size_t at = 12 + 3 * 8 + (std::size_t(y) * 256 + std::size_t(x)) * 3;
+        return {original[at], original[at + 1], original[at + 2]};
+    }
 
     testing::TempDir dir;
     Bytes original;
@@ -135,23 +140,81 @@ TEST_F(TextureExchange, ExportThenImportIsTheIdentityAndAnEditIsOneStep) {
     }
 }
 
-TEST_F(TextureExchange, AnImageOfAnotherSizeIsRefusedAndChangesNothing) {
-    openTexture(0);
-    QImage wrong(64, 32, QImage::Format_RGB888);
-    wrong.fill(Qt::red);
-    ASSERT_TRUE(wrong.save(QString::fromStdString(dir.file("wrong.png"))));
-    dialogs.paths = {dir.file("wrong.png")};
-    form.IMTEXTURE->trigger();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], std::string(kNotImported) + "\n\n" + dir.file("wrong.png") +
-                                       "\nThe image is 64 x 32; the texture is 64 x 64.");
+TEST_F(TextureExchange, AnImageOfAnotherSizeIsAskedAboutAndEachAnswerIsKept) {
+    openTexture(0);  // 64 x 64 at (16, 32)
+    const Bytes before = saved();
+    // Left half blue, right half green; the lower one of the tall image red.
+    const auto picture = [](int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, y,
+                               y >= 64     ? qRgb(255, 0, 0)
+                               : x < w / 2 ? qRgb(0, 0, 255)
+                                           : qRgb(0, 255, 0));
+        return image;
+    };
+    const auto import = [&](const QImage& image, Answer answer) {
+        const std::string path = dir.file("other.png");
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        dialogs.paths = {path};
+        dialogs.answers = {answer};
+        dialogs.questions.clear();
+        form.IMTEXTURE->trigger();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.answers.empty());
+        return dialogs.questions.empty() ? std::string() : dialogs.questions[0];
+    };
+    const RgbTriple blue{0, 0, 255}, green{0, 255, 0};
+
+    EXPECT_EQ(import(picture(64, 32), Answer::Cancel),
+              "The image is 64 x 32; the texture is 64 x 64.");
     EXPECT_FALSE(form.UNDO->isEnabled());
+    EXPECT_EQ(saved(), before);
+
+    // Cropped: a shorter image changes its own rows only.
+    import(picture(64, 32), Answer::Crop);
+    EXPECT_EQ(mapAt(16, 32), blue);
+    EXPECT_EQ(mapAt(79, 63), green);
+    const Bytes cropped = saved();
+    form.UNDO->trigger();
+    EXPECT_EQ(saved(), before);
+    form.REDO->trigger();
+    EXPECT_EQ(saved(), cropped);
+    for (int y = 64; y < 96; ++y) EXPECT_EQ(mapAt(47, y), originalAt(47, y));
+    form.UNDO->trigger();
+
+    // A larger image cropped fills the texture and nothing past it.
+    EXPECT_EQ(import(picture(100, 70), Answer::Crop),
+              "The image is 100 x 70; the texture is 64 x 64.");
+    EXPECT_EQ(mapAt(16 + 49, 32), blue);  // column 49 is left of the image's middle
+    EXPECT_EQ(mapAt(16 + 50, 95), green);
+    EXPECT_EQ(mapAt(80, 32), originalAt(80, 32));
+    EXPECT_EQ(mapAt(16, 96), originalAt(16, 96));
+    form.UNDO->trigger();
+    EXPECT_FALSE(form.UNDO->isEnabled());
+
+    // Scaled: the corners keep their colours, and the whole texture is written.
+    import(picture(16, 16), Answer::Scale);
+    EXPECT_EQ(mapAt(16, 32), blue);
+    EXPECT_EQ(mapAt(79, 95), green);
+    EXPECT_EQ(mapAt(16, 95), blue);
+    EXPECT_EQ(mapAt(80, 95), originalAt(80, 95));
+    EXPECT_EQ(controls.Picture6->pixel(63, 0), rgb(0, 255, 0));
+    EXPECT_TRUE(state.map.surfaceMatchesMap());
+    form.UNDO->trigger();
+    EXPECT_FALSE(form.UNDO->isEnabled());
+    EXPECT_EQ(saved(), before);
+
+    // An image that cannot be read is reported and asks nothing.
     testing::writeFile(dir.file("text.png"), Bytes{'n', 'o', 'p', 'e'});
     dialogs.paths = {dir.file("text.png")};
+    dialogs.questions.clear();
     form.IMTEXTURE->trigger();
-    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.questions.empty());
     dialogs.messages.clear();
-    EXPECT_EQ(saved(), original);
+    EXPECT_EQ(saved(), before);
 }
 
 TEST_F(TextureExchange, TransparentPixelsBecomeMagentaAndTexelsOffTheMapAreSkipped) {

@@ -100,6 +100,17 @@ Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
         box.setEscapeButton(keep);
         box.exec();
         return box.clickedButton() == loadAgain ? Answer::LoadAgain : Answer::KeepMine;
+    } else if (kind == QuestionKind::ScaleCropCancel) {
+        QPushButton* scale = box.addButton("Scale it to fit", QMessageBox::AcceptRole);
+        QPushButton* crop =
+            box.addButton("Paste at the top left (cropped)", QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(scale);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == scale  ? Answer::Scale
+               : box.clickedButton() == crop ? Answer::Crop
+                                             : Answer::Cancel;
     } else {
         QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(QMessageBox::Discard);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include "imaging/texture_image.h"
+
+namespace vellumor {
+
+class Dialogs;
+class MapModel;
+class TextureEditor;
+
+// The system clipboard as the commands see it: the window gives the platform's own, tests may
+// give a stand-in.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Whether the clipboard holds an image now.
+    virtual bool hasImage() const = 0;
+    // The image it holds, or nothing.
+    virtual std::optional<Picture> image() const = 0;
+    // Puts an image on it, in place of what it held.
+    virtual void setImage(const Picture& picture) = 0;
+};
+
+// Copy Texture: the editor's current texture goes on the clipboard as an image, texels off the
+// map in the transparent magenta.
+void CopyTexture(const MapModel& map, const TextureEditor& editor, Clipboard& clipboard);
+
+// Paste Into Texture: the clipboard's image into the current texture as Import Texture puts a
+// file's (one step; another size asked about). Returns whether a step was made.
+bool PasteIntoTexture(MapModel& map, const TextureEditor& editor, const Clipboard& clipboard,
+                      Dialogs& dialogs);
+
+}  // namespace vellumor

@@ -1,0 +1,91 @@
+#include "commands/texture_transfer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "editor/canvas.h"
+
+namespace vellumor {
+
+std::vector<RgbTriple> texturePixels(const MapModel& map, const TextureRect& rect) {
+    const TextureMap& pixels = map.document().TextureMap;
+    std::vector<RgbTriple> image;
+    image.reserve(std::size_t(rect.TexWidth) * std::size_t(rect.TexHeight));
+    for (int r = 0; r < rect.TexHeight; ++r) {
+        for (int c = 0; c < rect.TexWidth; ++c) {
+            const RgbTriple* texel = texelColour(pixels, rect, {c, r});
+            image.push_back(texel ? *texel : kTransparent);
+        }
+    }
+    return image;
+}
+
+Picture textureImage(const MapModel& map, const TextureRect& rect) {
+    return pictureOf(rect.TexWidth, rect.TexHeight, texturePixels(map, rect));
+}
+
+std::string sizeQuestion(int imageWidth, int imageHeight, int width, int height) {
+    return "The image is " + std::to_string(imageWidth) + " x " + std::to_string(imageHeight) +
+           "; the texture is " + std::to_string(width) + " x " + std::to_string(height) + ".";
+}
+
+namespace {
+
+// Whether the map already holds `pixels` (rows of `area`'s width) wherever `area` lies on it.
+bool mapHolds(const TextureMap& map, const PixelRect& area, const std::vector<RgbTriple>& pixels) {
+    const int left = std::max(area.left, 0), right = std::min(area.right, kMapWidth);
+    const int top = std::max(area.top, 0), bottom = std::min(area.bottom, map.rows());
+    const std::size_t width = std::size_t(area.right - area.left);
+    for (int y = top; y < bottom; ++y) {
+        const RgbTriple* row = pixels.data() + std::size_t(y - area.top) * width;
+        if (!std::equal(row + (left - area.left), row + (right - area.left), map.row(y) + left))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& rect,
+                               const Picture& image, Dialogs& dialogs, std::optional<Fit>& fit) {
+    int width = rect.TexWidth, height = rect.TexHeight;
+    std::vector<RgbTriple> pixels;
+    if (image.width == width && image.height == height) {
+        pixels = texelsOf(image, width, height);
+    } else {
+        if (!fit) {
+            const Answer answer =
+                dialogs.ask(QuestionKind::ScaleCropCancel,
+                            sizeQuestion(image.width, image.height, rect.TexWidth, rect.TexHeight));
+            if (answer == Answer::Scale) fit = Fit::Scale;
+            if (answer == Answer::Crop) fit = Fit::Crop;
+            if (!fit) return PutOutcome::Cancelled;
+        }
+        if (*fit == Fit::Scale) {
+            pixels = texelsOf(scaledPicture(image, width, height), width, height);
+        } else {
+            width = std::min(width, image.width);
+            height = std::min(height, image.height);
+            pixels = texelsOf(image, width, height);
+        }
+    }
+    // The map is at most 256 wide and its rows fit an int: a rectangle off it writes nothing.
+    const std::int64_t left = rect.TexLeft, top = rect.TexTop;
+    const TextureMap& onMap = map.document().TextureMap;
+    if (left + width <= 0 || left >= kMapWidth || top + height <= 0 || top >= onMap.rows()) {
+        return PutOutcome::Unchanged;
+    }
+    const PixelRect area{int(left), int(top), int(left) + width, int(top) + height};
+    if (mapHolds(onMap, area, pixels)) return PutOutcome::Unchanged;
+    map.putBlock(area, pixels, texture);
+    return PutOutcome::Put;
+}
+
+PutOutcome putImageIntoTexture(MapModel& map, const TextureEditor& editor, const Picture& image,
+                               Dialogs& dialogs) {
+    std::optional<Fit> fit;
+    return putImageIntoTexture(map, editor.CurrentTexture(), editor.TextureRect(), image, dialogs,
+                               fit);
+}
+
+}  // namespace vellumor

@@ -1,0 +1,164 @@
+// The window's items that move a texture to and from other programs: the clipboard and the
+// desktop's image editor.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include "commands/clipboard.h"
+#include "commands/messages.h"
+#include "ui/form1.h"
+#include "ui/preferences_dialog.h"
+
+namespace vellumor {
+
+namespace {
+
+const char* const kNotPasted = "The image could not be pasted into the texture.";
+const char* const kNotCopied = "The texture could not be copied.";
+const char* const kNotOpenedOutside = "The texture could not be opened in an image editor.";
+
+// What Copy and Paste act on, decided here once: a text field with the keyboard keeps its own
+// copy and paste; otherwise the keys reach the current texture. Qt gives most fields their keys
+// first; this catches the rest (a read-only field) before the texture takes them.
+class TextFieldKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return false;
+        QWidget* focus = QApplication::focusWidget();
+        const bool copy = watched->objectName() == "COPYTEXTURE";
+        if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            copy ? line->copy() : line->paste();
+        } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+            copy ? text->copy() : text->paste();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+            copy ? plain->copy() : plain->paste();
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+// The private folder's place: the program's cache location.
+QString editingFolderParent() {
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) cache = QDir::tempPath();
+    return QDir(cache).filePath("vellumor/image-editor");
+}
+
+}  // namespace
+
+void Form1::buildTravelItems() {
+    auto item = [this](const char* name, const char* caption) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setMenuRole(QAction::NoRole);
+        return action;
+    };
+    COPYTEXTURE = item("COPYTEXTURE", "Copy Texture");
+    PASTETEXTURE = item("PASTETEXTURE", "Paste Into Texture");
+    EDITOUTSIDE = item("EDITOUTSIDE", "Edit in Image Editor");
+    STOPOUTSIDE = item("STOPOUTSIDE", "Stop Editing Outside");
+    PREFERENCES = item("PREFERENCES", "Preferences...");
+    COPYTEXTURE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Copy));
+    PASTETEXTURE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Paste));
+    EDITOUTSIDE->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    auto* keys = new TextFieldKeys(this);
+    COPYTEXTURE->installEventFilter(keys);
+    PASTETEXTURE->installEventFilter(keys);
+
+    // After Import Texture: the other ways a texture travels.
+    const QList<QAction*> items = EDITMENU->actions();
+    const qsizetype after = items.indexOf(IMTEXTURE);
+    QAction* before = after + 1 < items.size() ? items[after + 1] : nullptr;
+    EDITMENU->insertActions(before, {COPYTEXTURE, PASTETEXTURE});
+    EDITMENU->insertSeparator(before);
+    EDITMENU->insertActions(before, {EDITOUTSIDE, STOPOUTSIDE});
+    EDITMENU->addSeparator();
+    EDITMENU->addAction(PREFERENCES);
+
+    connect(COPYTEXTURE, &QAction::triggered, this, [this] { COPYTEXTURE_Click(); });
+    connect(PASTETEXTURE, &QAction::triggered, this, [this] { PASTETEXTURE_Click(); });
+    connect(EDITOUTSIDE, &QAction::triggered, this, [this] { EDITOUTSIDE_Click(); });
+    connect(STOPOUTSIDE, &QAction::triggered, this, [this] { STOPOUTSIDE_Click(); });
+    connect(PREFERENCES, &QAction::triggered, this, [this] { PREFERENCES_Click(); });
+
+    m_clipboard = new SystemClipboard(this);
+    m_clipboard->changed = [this] { showTravelState(); };
+    m_outside = std::make_unique<OutsideEditing>(m_state.map, m_dialogs, openInImageEditor,
+                                                 editingFolderParent());
+    m_outside->onChanged = [this] {
+        showTravelState();
+        showDocumentInTitle();
+    };
+    // What the views post while they follow a save is shown once it is in.
+    m_outside->runChange = [this](const std::function<void()>& change) {
+        runCommand(kNotOpenedOutside, change);
+    };
+}
+
+// Copy and Edit in Image Editor while the editor shows; Paste while it shows and the clipboard
+// holds an image; Stop while a texture is open outside.
+void Form1::showTravelState() {
+    const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
+    COPYTEXTURE->setEnabled(editor);
+    PASTETEXTURE->setEnabled(editor && m_clipboard->hasImage());
+    EDITOUTSIDE->setEnabled(editor);
+    const std::vector<int> open = m_outside->textures();
+    STOPOUTSIDE->setEnabled(!open.empty());
+    const std::string note = outsideEditingNote();
+    if (!open.empty()) {
+        statusBar()->show();
+        statusBar()->showMessage(QString::fromStdString(note.substr(3)));
+    } else if (QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        bar->clearMessage();
+        bar->hide();
+    }
+}
+
+// " - texture 12 is open in an image editor", or the textures (several), or nothing.
+std::string Form1::outsideEditingNote() const {
+    if (!m_outside) return {};
+    const std::vector<int> open = m_outside->textures();
+    if (open.empty()) return {};
+    std::string list;
+    for (int texture : open) list += (list.empty() ? "" : ", ") + std::to_string(texture);
+    return open.size() == 1 ? " - texture " + list + " is open in an image editor"
+                            : " - textures " + list + " are open in an image editor";
+}
+
+void Form1::COPYTEXTURE_Click() {
+    if (!COPYTEXTURE->isEnabled()) return;
+    runCommand(kNotCopied, [this] { CopyTexture(m_state.map, m_state.editor, *m_clipboard); });
+}
+
+void Form1::PASTETEXTURE_Click() {
+    if (!PASTETEXTURE->isEnabled()) return;
+    runCommand(kNotPasted,
+               [this] { PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs); });
+}
+
+void Form1::EDITOUTSIDE_Click() {
+    if (!EDITOUTSIDE->isEnabled()) return;
+    runCommand(kNotOpenedOutside, [this] { m_outside->start(m_state.editor.CurrentTexture()); });
+}
+
+void Form1::STOPOUTSIDE_Click() {
+    m_outside->stopAll();
+}
+
+void Form1::PREFERENCES_Click() {
+    PreferencesDialog dialog(this);
+    dialog.exec();
+}
+
+}  // namespace vellumor

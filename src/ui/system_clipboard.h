@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+#include "commands/clipboard.h"
+
+namespace vellumor {
+
+// The platform's clipboard (QGuiApplication::clipboard()); `changed` hears whenever what it holds
+// changes, in this program or another.
+class SystemClipboard final : public QObject, public Clipboard {
+    Q_OBJECT
+public:
+    explicit SystemClipboard(QObject* parent = nullptr);
+
+    bool hasImage() const override;
+    std::optional<Picture> image() const override;
+    void setImage(const Picture& picture) override;
+
+    std::function<void()> changed;
+};
+
+}  // namespace vellumor
