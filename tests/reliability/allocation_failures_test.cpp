@@ -174,7 +174,9 @@ TEST_P(AllocationFailures, AreCaughtAtTheCommandAndLeaveTheWindowWhole) {
     }
     // A run that fails part way frees the surfaces it made: none holds more than a whole run.
     EXPECT_LE(mostObjects, m.program().state.gdi.objectCount());
-    if (scenario.allocates) EXPECT_GT(failures, 0);
+    if (scenario.allocates) {
+        EXPECT_GT(failures, 0);
+    }
     std::cout << "[ " << scenario.name << " ] " << failures << " allocations, each failed once\n";
 }
 

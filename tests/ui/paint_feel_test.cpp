@@ -186,8 +186,9 @@ TEST_F(PaintFeel, EveryControlOfTheEditorHasATooltip) {
         const bool interactive = qobject_cast<toolkit::TextField*>(control) ||
                                  qobject_cast<toolkit::ScrollBar*>(control) ||
                                  qobject_cast<QPushButton*>(control);
-        if (interactive)
+        if (interactive) {
             EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+        }
     }
     for (toolkit::PictureSurface* surface :
          {controls.Picture3, controls.Picture4, controls.Picture5, controls.Picture6,

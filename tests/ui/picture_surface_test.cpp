@@ -211,8 +211,9 @@ TEST(PictureSurface, RepaintsWhatNoOpaqueControlAboveItCovers) {
         QCoreApplication::processEvents();
         EXPECT_EQ(log.painted,
                   above == Above::Opaque ? QRegion(0, 0, 20, 20) : QRegion(0, 0, 40, 20));
-        if (above != Above::Opaque)
+        if (above != Above::Opaque) {
             EXPECT_EQ(window.grab().toImage().pixelColor(30, 10), QColor(255, 0, 0));
+        }
     }
 }
 
