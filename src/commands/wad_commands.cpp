@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <QFileInfo>
+#include <QString>
+
 #include "commands/messages.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
@@ -71,6 +74,16 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     return result;
 }
 
+FileResult SaveWadInPlace(MapModel& map, Dialogs& dialogs) {
+    const std::string path = map.documentPath();
+    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path)))
+        return SaveWad(map, dialogs);
+    const FileResult result =
+        orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document()); });
+    if (reportOutcome(dialogs, result, kNotSaved)) map.documentSaved(path);
+    return result;
+}
+
 FileRequest inDocumentFolder(const MapModel& map, FileRequest request) {
     const std::string& path = map.documentPath();
     const std::size_t separator = path.find_last_of("/\\");
@@ -90,7 +103,7 @@ bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action) {
         "Save changes to " + documentName(map) + " before " + std::string(action) + "?";
     switch (dialogs.ask(QuestionKind::SaveDiscardCancel, question)) {
         case Answer::Save:
-            return SaveWad(map, dialogs).isDone();
+            return SaveWadInPlace(map, dialogs).isDone();
         case Answer::Discard:
             return true;
         default:

@@ -145,6 +145,7 @@ void Form1::buildMenus() {
     IMIMAGE = item(FILEMENU, "Import Image Data");
     FILEMENU->addSeparator();  // SEP1
     LDWAD = item(FILEMENU, "Load Wad File");
+    SAVE = item(FILEMENU, "Save");
     SVWAD = item(FILEMENU, "Save Wad File");
     FILEMENU->addSeparator();  // SEP3
     SVBITMAP = item(FILEMENU, "Save As Bitmap");
@@ -152,7 +153,11 @@ void Form1::buildMenus() {
     FILEMENU->addSeparator();  // SEP2
     EXIT = item(FILEMENU, "Exit");
     LDWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Open));
-    SVWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
+    SAVE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
+    // Save Wad File is Save As: platforms without a standard key for it (Windows) get Ctrl+Shift+S.
+    QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (saveAs.isEmpty()) saveAs = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+    SVWAD->setShortcuts(saveAs);
     // Platforms without a standard quit key (Windows closes with Alt+F4) get Ctrl+Q.
     QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
     if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
@@ -207,6 +212,7 @@ void Form1::connectHandlers() {
     onClick(XTIMAGE, &Form1::XTIMAGE_Click);
     onClick(IMIMAGE, &Form1::IMIMAGE_Click);
     onClick(LDWAD, &Form1::LDWAD_Click);
+    onClick(SAVE, &Form1::SAVE_Click);
     onClick(SVWAD, &Form1::SVWAD_Click);
     onClick(SVBITMAP, &Form1::SVBITMAP_Click);
     onClick(LDBITMAP, &Form1::LDBITMAP_Click);
@@ -302,6 +308,7 @@ void Form1::ResetViews() {
     VIEWMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
     SVWAD->setEnabled(false);
+    SAVE->setEnabled(false);
     showStartHint();
 }
 
@@ -318,6 +325,7 @@ void Form1::EnableDocumentCommands() {
     VIEWMENU->menuAction()->setEnabled(true);
     LDBITMAP->setEnabled(true);
     SVWAD->setEnabled(true);
+    SAVE->setEnabled(true);
 }
 
 // ---- Commands ----
@@ -563,6 +571,10 @@ void Form1::showDocumentInTitle() {
     setWindowFilePath(path);
     setWindowTitle(QString::fromStdString(documentName(map)) + "[*] - Vellumor");
     setWindowModified(map.modified());
+}
+
+void Form1::SAVE_Click() {
+    command(kNotSaved, [this] { SaveWadInPlace(m_state.map, m_dialogs); });
 }
 
 void Form1::SVWAD_Click() {

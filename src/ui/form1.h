@@ -60,7 +60,8 @@ public:
     void LDWAD_Click();     // Load Wad File
     // Loads the WAD at `path` as Load Wad File does: a path argument or a dropped file.
     void openWad(const std::string& path);
-    void SVWAD_Click();        // Save Wad File
+    void SAVE_Click();         // Save: to the document's own file, without a dialog
+    void SVWAD_Click();        // Save Wad File: Save As, to a file chosen in a dialog
     void SVBITMAP_Click();     // Save As Bitmap
     void LDBITMAP_Click();     // Load Bitmap
     void EXIT_Click();         // ends the program, once a modified document is saved or let go
@@ -93,6 +94,7 @@ public:
     QAction* XTIMAGE;     // Extract Image Data
     QAction* IMIMAGE;     // Import Image Data
     QAction* LDWAD;       // Load Wad File
+    QAction* SAVE;        // Save (document command)
     QAction* SVWAD;       // Save Wad File (document command)
     QAction* SVBITMAP;    // Save As Bitmap (document command)
     QAction* LDBITMAP;    // Load Bitmap (document command)

@@ -109,7 +109,7 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     for (QAction* a : form.EDITMENU->actions()) edit << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : form.VIEWMENU->actions()) view << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(file,
-              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
+              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File", "Save",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "-",
@@ -121,8 +121,8 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             const bool standard = a == form.UNDO || a == form.REDO || a == form.LDWAD ||
-                                  a == form.SVWAD || a == form.EXIT || a == form.ZOOMIN ||
-                                  a == form.ZOOMOUT || a == form.ZOOMACTUAL;
+                                  a == form.SAVE || a == form.SVWAD || a == form.EXIT ||
+                                  a == form.ZOOMIN || a == form.ZOOMOUT || a == form.ZOOMACTUAL;
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
