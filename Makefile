@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two everyday commands are `make run` and `make test`; both set up the machine first.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench_support.h"
 #include "document/wad_file.h"
 #include "support/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/wad_commands.h"
 
 #include <utility>

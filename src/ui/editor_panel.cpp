@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/editor_panel.h"
 
 #include "ui/panel_place.h"

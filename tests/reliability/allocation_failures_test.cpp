@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An allocation failure anywhere in a command: each command runs again and again, the first of
 // its allocations failing on the first run, the second on the second, and so on until one runs
 // through, and after every run the window's invariants hold (the map and its surface equal, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start state, layout spot checks, menus, ShowWadInfo, Save Wad File and Exit.
 #include <gtest/gtest.h>
 

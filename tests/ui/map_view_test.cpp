@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map view's drawing over the map (texture outlines, free space, the page grid), its zoom and
 // the View menu: drawing only, every pixel of the WAD stays as it was.
 #include <gtest/gtest.h>

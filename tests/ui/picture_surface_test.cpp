@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture surface contract: drawing on the persistent image, borders, sizes, painting and
 // mouse events, driven through real widgets.
 #include <gtest/gtest.h>

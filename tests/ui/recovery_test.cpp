@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Autosave and recovery: the copy holds what a save writes, goes when it is no longer needed, and
 // comes back after the program was killed; a damaged copy is refused and kept.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work is never lost: the modified mark and the window title, the question before anything
 // discards a modified document.
 #include <gtest/gtest.h>

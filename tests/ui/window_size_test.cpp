@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's size: every control whole at the opening size, the viewports taking what a larger
 // window gives, a smaller one scrolling, and the size kept across runs.
 #include <gtest/gtest.h>
