@@ -67,6 +67,11 @@ bench-cli: build
 windows-check:
 	@tools/windows-check.sh
 
+# The user guide's pictures: the window on a generated sample WAD, each view as a PNG.
+screenshots: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-screenshots
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ./tests/vellumor-screenshots $(CURDIR)/docs/images
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
