@@ -196,6 +196,7 @@ void Form1::buildMenus() {
     ZOOMIN = item(VIEWMENU, "Zoom In");
     ZOOMOUT = item(VIEWMENU, "Zoom Out");
     ZOOMACTUAL = item(VIEWMENU, "Actual Size");
+    FITWIDTH = item(VIEWMENU, "Fit Width");
     // Ctrl+= as well: on many keyboards "+" needs Shift.
     ZOOMIN->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -231,6 +232,7 @@ void Form1::connectHandlers() {
     onClick(ZOOMIN, &Form1::ZOOMIN_Click);
     onClick(ZOOMOUT, &Form1::ZOOMOUT_Click);
     onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
+    onClick(FITWIDTH, &Form1::FITWIDTH_Click);
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
@@ -515,6 +517,10 @@ void Form1::ZOOMOUT_Click() {
 
 void Form1::ZOOMACTUAL_Click() {
     if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->setZoom(1); });
+}
+
+void Form1::FITWIDTH_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->fitWidth(); });
 }
 
 void Form1::UNDO_Click() {

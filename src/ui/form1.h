@@ -76,6 +76,7 @@ public:
     void ZOOMIN_Click();       // Zoom In on the map view
     void ZOOMOUT_Click();      // Zoom Out
     void ZOOMACTUAL_Click();   // Actual Size: zoom 1
+    void FITWIDTH_Click();     // Fit Width: the largest zoom at which the map's width fits
     void OWNPIXELS_Click();    // Give Texture Own Pixels: a copy of shared pixels in free space
     void ADDPAGE_Click();      // Add Texture Page: 256 magenta rows below the map
 
@@ -116,6 +117,7 @@ public:
     QAction* ZOOMIN;      // Zoom In
     QAction* ZOOMOUT;     // Zoom Out
     QAction* ZOOMACTUAL;  // Actual Size
+    QAction* FITWIDTH;    // Fit Width
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel

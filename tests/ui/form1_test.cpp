@@ -116,7 +116,7 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
                                  "Export Texture...", "Import Texture...", "-",
                                  "Give Texture Own Pixels", "Add Texture Page"}));
     EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "-", "Zoom In",
-                                 "Zoom Out", "Actual Size"}));
+                                 "Zoom Out", "Actual Size", "Fit Width"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
