@@ -12,6 +12,7 @@
 
 #include "support/program.h"
 #include "support/sample_wad.h"
+#include "ui/map_panel.h"
 
 using namespace vellumor;
 
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     written = grab(p.form, folder, "map-free-space.png") && written;
     for (QAction* option : {p.form.VWOUTLINES, p.form.VWGRID, p.form.VWFREE}) option->trigger();
     p.form.ZOOMIN->trigger();
+    p.form.Frame3->VScroll1->setValue(0);  // the top left of the map, where the textures are
+    p.form.Frame3->HScroll6->setValue(0);
     written = grab(p.form, folder, "map-zoom.png") && written;
     p.form.ZOOMACTUAL->trigger();
 
