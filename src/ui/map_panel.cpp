@@ -17,6 +17,7 @@
 
 #include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
+#include "ui/zoom_pan.h"
 
 namespace vellumor {
 
@@ -295,10 +296,8 @@ MapScroll MapPanel::scroll() const {
 }
 
 void MapPanel::placePicture() {
-    // At zoom 1 a map as wide as the viewport keeps its place at the left, as the layout has it.
-    const int zoom = Picture1->zoom();
-    const int spare = Picture2->innerWidth() - Picture1->outerWidth();
-    const int hidden = zoom == 1 ? 0 : std::max(0, kMapWidth * zoom - viewColumns());
+    const MapAcross across{Picture1->zoom(), Picture2->innerWidth()};
+    const int hidden = across.hidden();
     m_left = std::clamp(m_left, 0, hidden);
     HScroll6->setVisible(hidden > 0);
     if (hidden > 0) {
@@ -306,8 +305,7 @@ void MapPanel::placePicture() {
         HScroll6->setLargeChange(std::int16_t(std::max(1, viewColumns())));
         HScroll6->setValue(std::int16_t(m_left));  // a change comes back here with the same left
     }
-    const int left = hidden > 0 ? -m_left : std::max(0, spare / 2);
-    Picture1->moveTo(left, scroll().topFor(VScroll1->Value()));
+    Picture1->moveTo(across.pictureLeft(m_left), scroll().topFor(VScroll1->Value()));
 }
 
 void MapPanel::HScroll6_Change() {
@@ -362,7 +360,7 @@ void MapPanel::zoomOut() {
 }
 
 void MapPanel::fitWidth() {
-    setZoom(std::clamp(viewColumns() / kMapWidth, kZooms[0], kZooms[3]));
+    setZoom(MapAcross::fitting(Picture2->innerWidth(), kZooms[3]));
 }
 
 void MapPanel::Picture1_Wheel(int across, int down, Qt::KeyboardModifiers modifiers, double x,
