@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history's memory bound: which steps it drops and which it keeps.
 #include <gtest/gtest.h>
 
@@ -41,10 +42,14 @@ TEST(History, TheBoundDropsTheOldestStepsButNeverTheNewestUndo) {
         EXPECT_EQ(history.complete(), std::size_t(4 - c.undone) == c.undo);
         EXPECT_EQ(history.canRedo(), c.redo > 0);
         std::size_t redo = 0;
-        if (c.next >= 0) EXPECT_EQ(history.takeUndo().texture, c.next);
+        if (c.next >= 0) {
+            EXPECT_EQ(history.takeUndo().texture, c.next);
+        }
         while (history.canRedo()) {
             const Step step = history.takeRedo();
-            if (c.undone == 4) EXPECT_EQ(step.texture, 0);  // the first to redo
+            if (c.undone == 4) {
+                EXPECT_EQ(step.texture, 0);  // the first to redo
+            }
             ++redo;
         }
         EXPECT_EQ(redo, c.redo);

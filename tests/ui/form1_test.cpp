@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start state, layout spot checks, menus, ShowWadInfo, Save Wad File and Exit.
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     for (QAction* a : form.EDITMENU->actions()) edit << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : form.VIEWMENU->actions()) view << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(file,
-              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
+              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File", "Save",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "Copy Texture",
@@ -117,15 +118,17 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
                                  "Stop Editing Outside", "-", "Give Texture Own Pixels",
                                  "Add Texture Page", "-", "Preferences..."}));
     EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
-                                 "-", "Zoom In", "Zoom Out", "Actual Size", "-", "Objects"}));
+                                 "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Width", "-",
+                                 "Objects"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             const bool standard =
-                a == form.UNDO || a == form.REDO || a == form.LDWAD || a == form.SVWAD ||
-                a == form.EXIT || a == form.ZOOMIN || a == form.ZOOMOUT || a == form.ZOOMACTUAL ||
-                a == form.COPYTEXTURE || a == form.PASTETEXTURE || a == form.EDITOUTSIDE;
+                a == form.UNDO || a == form.REDO || a == form.LDWAD || a == form.SAVE ||
+                a == form.SVWAD || a == form.EXIT || a == form.ZOOMIN || a == form.ZOOMOUT ||
+                a == form.ZOOMACTUAL || a == form.COPYTEXTURE || a == form.PASTETEXTURE ||
+                a == form.EDITOUTSIDE;
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);

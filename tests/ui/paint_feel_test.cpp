@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture editor as a paint program: continuous strokes, Enter, the keyboard after a press,
 // the wheel, the zoom and brush labels, fields marked when their text cannot be used.
 #include <gtest/gtest.h>
@@ -186,8 +187,9 @@ TEST_F(PaintFeel, EveryControlOfTheEditorHasATooltip) {
         const bool interactive = qobject_cast<toolkit::TextField*>(control) ||
                                  qobject_cast<toolkit::ScrollBar*>(control) ||
                                  qobject_cast<QPushButton*>(control);
-        if (interactive)
+        if (interactive) {
             EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+        }
     }
     for (toolkit::PictureSurface* surface :
          {controls.Picture3, controls.Picture4, controls.Picture5, controls.Picture6,
