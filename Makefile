@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two everyday commands are `make run` and `make test`; both set up the machine first.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
@@ -7,7 +8,17 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
 SECONDS ?= 60
 
-.PHONY: all setup configure build run test install package bench bench-cli format sanitize san-configure soak fuzz windows-check clean
+# CI sets WERROR=ON: a new compiler warning fails the build.
+WERROR ?= OFF
+
+.PHONY: all setup configure program build run test install package bench bench-cli format sanitize san-configure soak fuzz windows-check screenshots clean
+
+# One line for each file compiled: no "Entering directory" lines where Make builds the folder.
+MAKEFLAGS += --no-print-directory
+
+# A new build folder is made with Ninja where it is installed; a folder made before keeps the
+# generator it was made with (CMake refuses another).
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
 all: build
 
@@ -15,12 +26,18 @@ setup:
 	@tools/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=Release \
+		-DVELLUMOR_WERROR=$(WERROR) >/dev/null
+
+# The program and its window module only: the tests, benchmarks and fuzz targets wait for
+# `make test`, `make bench` and `make fuzz`.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vellumor
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	cd $(BUILD) && ./vellumor
 
 test: build
@@ -28,13 +45,13 @@ test: build
 
 # The program, its template, a desktop entry and an icon under PREFIX; the desktop's menu and
 # "Open with" for ".wad" files list it once their caches know the entry.
-install: build
+install: program
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 	@if command -v update-desktop-database >/dev/null; then \
 		update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
 
 # A Debian package of the same files at /usr: build/vellumor_VERSION_ARCH.deb.
-package: build
+package: program
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/vellumor_*.deb
 
@@ -50,6 +67,11 @@ bench-cli: build
 windows-check:
 	@tools/windows-check.sh
 
+# The user guide's pictures: the window on a generated sample WAD, each view as a PNG.
+screenshots: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vellumor-screenshots
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ./tests/vellumor-screenshots $(CURDIR)/docs/images
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -61,7 +83,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_strndup=0 \
 
 san-configure:
 	@tools/setup.sh --clang
-	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELLUMOR_SANITIZE=ON -DVELLUMOR_BENCH=OFF >/dev/null
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(SAN_BUILD) $(call generator,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DVELLUMOR_SANITIZE=ON -DVELLUMOR_BENCH=OFF >/dev/null
 
 sanitize: san-configure
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
@@ -74,7 +96,7 @@ soak: san-configure
 
 fuzz:
 	@tools/setup.sh --clang
-	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMOR_FUZZ=ON -DVELLUMOR_BENCH=OFF -DVELLUMOR_TESTS=OFF >/dev/null
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMOR_FUZZ=ON -DVELLUMOR_BENCH=OFF -DVELLUMOR_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	@tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Room on the map: finding a free place for a texture among 32 767 records.
 #include "bench_support.h"
 #include "editor/free_place.h"

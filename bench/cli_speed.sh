@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The batch commands as whole processes, timed by hyperfine against common tools on the same
 # 128-page map (32768 rows, 24 MiB):
 #   export-map to .bmp  against ImageMagick's convert of the map's raw RGB bytes to BMP (goal 0.5)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture editor at its largest, in the real window on the offscreen platform: a 256 x 256
 // texture at zoom 16 is a 4097 x 4097 canvas, 50 MB of pixels if it kept them (it shows the
 // preview magnified). Selecting it, redrawing it, a zoom click, a brush drag, undoing a stroke,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The free space of an atlas: which map pixels no texture covers, worked out from the table.
 #include <cstring>
 

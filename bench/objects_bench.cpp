@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench_support.h"
 #include "document/wad_objects.h"
 #include "support/objects_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointing at the map: which textures cover a pixel, asked on every mouse move.
 #include <random>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map view in the real window on the offscreen platform: building and first drawing,
 // scrolling, and the memory a large map takes.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the reader Load Bitmap runs and checks what it accepts; the direct
 // reader of plain 24-bit files must agree with the general decoder.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the program's own bitmap code alone, without the image library: the
 // header check that every Load Bitmap runs first, and the plain 24-bit reader that reads the map's
 // own layout (what Save As Bitmap writes) instead of the decoder. What the check lets through, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes small valid inputs for the fuzz targets into the folders given on the command line.
 #include <cstdio>
 #include <cstring>

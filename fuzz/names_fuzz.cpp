@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the names file's reader, as "Load Wad File" reads NAME.wad.names, and
 // checks that what it takes fits the table and that a save loses nothing.
 // Input: one byte for the table's size (1 to 256 textures: each run sizes a document's names),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes, read as a WAD, to the reader of the objects after its map, and checks
 // that what it accepts holds together.
 #include <cstdlib>

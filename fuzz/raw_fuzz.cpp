@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary ".dat" and ".raw" bytes to the import's side-file readers.
 // Input: one control byte, then the ".dat" bytes (up to 9), then the ".raw" bytes.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the WAD reader, whole and image-only, and checks what it accepts.
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and the map commands: everything that needs QtGui or QtWidgets, loaded by the
 // program only when a command line asks for it.
 #include <algorithm>

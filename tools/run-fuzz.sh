@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target for a while on seeds made fresh, and prints executions and crashes.
 # Usage: tools/run-fuzz.sh BUILD_DIR SECONDS_PER_TARGET
 set -uo pipefail

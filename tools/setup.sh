@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and tests need, only when some are missing.
 set -euo pipefail
 
 pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libvulkan-dev fonts-dejavu-core
       fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
-      openbox desktop-file-utils dpkg-dev file lintian appstream)
+      openbox desktop-file-utils dpkg-dev file lintian appstream ninja-build)
 case "${1:-}" in
   --clang) pkgs+=(clang-14 libclang-rt-14-dev) ;;
   --windows) pkgs+=(g++-mingw-w64-x86-64-posix) ;;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compiles every source file of the program for Windows with MinGW-w64, syntax only, against the
 # Qt headers (-Wno-attributes: these headers are configured for Linux, without the markings of
 # Windows DLLs). Only the POSIX calls have a fallback; everything else must stay portable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/number_text.h"
 
 namespace vellumor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/rounding.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/bitmap_commands.h"
 
 #include <algorithm>

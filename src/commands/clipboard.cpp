@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/clipboard.h"
 
 #include "commands/texture_transfer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/messages.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/outside_editing.h"
 
 #include <QDateTime>

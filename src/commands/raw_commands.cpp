@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/raw_commands.h"
 
 #include <filesystem>

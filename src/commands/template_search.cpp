@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/template_search.h"
 
 #include <QCoreApplication>

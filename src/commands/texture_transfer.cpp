@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commands/texture_transfer.h"
 
 #include <algorithm>

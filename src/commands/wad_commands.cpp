@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "commands/wad_commands.h"
 
 #include <utility>
+
+#include <QFileInfo>
+#include <QString>
 
 #include "commands/messages.h"
 #include "document/texture_names.h"
@@ -50,19 +54,38 @@ FileResult readWadWithNames(const std::string& path, WadDocument& document,
     return wad;
 }
 
+namespace {
+
+// Writes the document to `path` with its names beside it; once written, the document belongs to
+// that file. Names that could not be written stay a change: Exit still asks before they are lost.
+FileResult writeDocument(MapModel& map, Dialogs& dialogs, const std::string& path) {
+    FileResult namesUnread;
+    const FileResult result = orOutOfMemory(
+        path, [&] { return writeWadWithNames(path, map.document(), namesUnread); });
+    if (!reportOutcome(dialogs, result, kNotSaved)) return result;
+    map.documentSaved(path, !namesUnread.isFailed());
+    if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
+    return result;
+}
+
+}  // namespace
+
 FileResult SaveWad(MapModel& map, Dialogs& dialogs) {
     FileRequest request{"Save Wad File", "wad", "Level WAD|*.wad", DialogMode::Save, {}};
     request.suggestedPath = map.documentPath();
     const std::string path = ChooseFile(dialogs, request);
-    FileResult namesUnread;
-    const auto write = [&] { return writeWadWithNames(path, map.document(), namesUnread); };
-    const FileResult result =
-        path.empty() ? FileResult::nothingChosen() : orOutOfMemory(path, write);
-    if (!reportOutcome(dialogs, result, kNotSaved)) return result;
-    // Names that could not be written stay a change: Exit still asks before they are lost.
-    map.documentSaved(path, !namesUnread.isFailed());
-    if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
-    return result;
+    if (path.empty()) {
+        reportOutcome(dialogs, FileResult::nothingChosen(), kNotSaved);
+        return FileResult::nothingChosen();
+    }
+    return writeDocument(map, dialogs, path);
+}
+
+FileResult SaveWadInPlace(MapModel& map, Dialogs& dialogs) {
+    const std::string path = map.documentPath();
+    if (path.empty() || !QFileInfo::exists(QString::fromStdString(path)))
+        return SaveWad(map, dialogs);
+    return writeDocument(map, dialogs, path);
 }
 
 FileRequest inDocumentFolder(const MapModel& map, FileRequest request) {
@@ -84,7 +107,7 @@ bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action) {
         "Save changes to " + documentName(map) + " before " + std::string(action) + "?";
     switch (dialogs.ask(QuestionKind::SaveDiscardCancel, question)) {
         case Answer::Save:
-            return SaveWad(map, dialogs).isDone();
+            return SaveWadInPlace(map, dialogs).isDone();
         case Answer::Discard:
             return true;
         default:

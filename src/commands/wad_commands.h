@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>
@@ -31,6 +32,11 @@ FileResult readWadWithNames(const std::string& path, WadDocument& document, std:
 // names file there that cannot be read stays as it is, and the names not saved are said.
 FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
+// Save: writes the document to its own file through the same safe save, without a dialog. A
+// document without a file, or whose file is gone (a recovered copy of a deleted WAD), asks for one
+// as Save Wad File does.
+FileResult SaveWadInPlace(MapModel& map, Dialogs& dialogs);
+
 // `request` starting in the folder of the document's file, when it has one and the request names
 // no place of its own.
 FileRequest inDocumentFolder(const MapModel& map, FileRequest request);
@@ -42,7 +48,7 @@ inline std::string documentName(const MapModel& map) {
 }
 
 // Before something discards a modified document: asks "Save changes to NAME before ACTION?".
-// Save runs Save Wad File; true when the caller may go on (nothing to lose, Discard, or a save that
+// Save runs Save; true when the caller may go on (nothing to lose, Discard, or a save that
 // was done), false on Cancel or a save cancelled or failed, when nothing may be discarded.
 bool settleChanges(MapModel& map, Dialogs& dialogs, std::string_view action);
 

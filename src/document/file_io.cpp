@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/file_io.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/pixel_memory.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/platform.h"
 
 #if defined(__unix__) || defined(__APPLE__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/raw_file.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/recovery.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/texture_names.h"
 
 #include <algorithm>

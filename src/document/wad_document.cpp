@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/wad_document.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/wad_file.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/free_place.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/history.h"
 
 #include <utility>

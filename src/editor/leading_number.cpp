@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/leading_number.h"
 
 #include "base/rounding.h"

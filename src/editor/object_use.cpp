@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/object_use.h"
 
 #include "base/number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/texture_geometry.h"
 
 namespace vellumor {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/working_palette.h"
 
 #include "editor/canvas.h"

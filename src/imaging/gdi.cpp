@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "imaging/gdi.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "imaging/map_image.h"
 
 #include <algorithm>

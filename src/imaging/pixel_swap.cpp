@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "imaging/pixel_swap.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "imaging/surface_operations.h"
 
 #include <algorithm>

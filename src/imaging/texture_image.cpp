@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "imaging/texture_image.h"
 
 #include <QBuffer>

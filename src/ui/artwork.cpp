@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/artwork.h"
 
 #include <cmath>

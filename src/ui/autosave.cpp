@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/autosave.h"
 
 #include "commands/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/editor_panel.h"
 
 #include "ui/panel_place.h"
@@ -43,14 +44,15 @@ void EditorPanel::open() {
     m_palette.FillPalette();
 }
 
-// The canvas viewport and its bars take what the panel grows by past its opening size; the record
-// form stays at the top left and the palette at the bottom left.
+// The canvas viewport and its bars take what the panel grows by past its opening size, the texture
+// bar its height; the record form stays at the top left and the palette at the bottom left.
 // The container and the viewport keep no image, so this needs no memory.
 void EditorPanel::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     const QSize grown = panelGrowth(size());
     Picture7->resizeOuter(kContainer.width() + grown.width(), kContainer.height() + grown.height());
     m_canvas.fitViewport(grown);
+    m_record.keepPlace(grown);
     m_palette.keepPlace(grown);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form1.h"
 
 #include <cmath>
@@ -151,6 +152,7 @@ void Form1::buildMenus() {
     IMIMAGE = item(FILEMENU, "Import Image Data");
     FILEMENU->addSeparator();  // SEP1
     LDWAD = item(FILEMENU, "Load Wad File");
+    SAVE = item(FILEMENU, "Save");
     SVWAD = item(FILEMENU, "Save Wad File");
     FILEMENU->addSeparator();  // SEP3
     SVBITMAP = item(FILEMENU, "Save As Bitmap");
@@ -158,7 +160,11 @@ void Form1::buildMenus() {
     FILEMENU->addSeparator();  // SEP2
     EXIT = item(FILEMENU, "Exit");
     LDWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Open));
-    SVWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
+    SAVE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
+    // Save Wad File is Save As: platforms without a standard key for it (Windows) get Ctrl+Shift+S.
+    QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (saveAs.isEmpty()) saveAs = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+    SVWAD->setShortcuts(saveAs);
     // Platforms without a standard quit key (Windows closes with Alt+F4) get Ctrl+Q.
     QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
     if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
@@ -197,6 +203,7 @@ void Form1::buildMenus() {
     ZOOMIN = item(VIEWMENU, "Zoom In");
     ZOOMOUT = item(VIEWMENU, "Zoom Out");
     ZOOMACTUAL = item(VIEWMENU, "Actual Size");
+    FITWIDTH = item(VIEWMENU, "Fit Width");
     // Ctrl+= as well: on many keyboards "+" needs Shift.
     ZOOMIN->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -221,6 +228,7 @@ void Form1::connectHandlers() {
     onClick(XTIMAGE, &Form1::XTIMAGE_Click);
     onClick(IMIMAGE, &Form1::IMIMAGE_Click);
     onClick(LDWAD, &Form1::LDWAD_Click);
+    onClick(SAVE, &Form1::SAVE_Click);
     onClick(SVWAD, &Form1::SVWAD_Click);
     onClick(SVBITMAP, &Form1::SVBITMAP_Click);
     onClick(LDBITMAP, &Form1::LDBITMAP_Click);
@@ -245,6 +253,7 @@ void Form1::connectHandlers() {
     onClick(ZOOMIN, &Form1::ZOOMIN_Click);
     onClick(ZOOMOUT, &Form1::ZOOMOUT_Click);
     onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
+    onClick(FITWIDTH, &Form1::FITWIDTH_Click);
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
@@ -326,6 +335,7 @@ void Form1::ResetViews() {
     VIEWMENU->menuAction()->setEnabled(false);
     LDBITMAP->setEnabled(false);
     SVWAD->setEnabled(false);
+    SAVE->setEnabled(false);
     showStartHint();
 }
 
@@ -342,6 +352,7 @@ void Form1::EnableDocumentCommands() {
     VIEWMENU->menuAction()->setEnabled(true);
     LDBITMAP->setEnabled(true);
     SVWAD->setEnabled(true);
+    SAVE->setEnabled(true);
 }
 
 // ---- Commands ----
@@ -561,6 +572,10 @@ void Form1::ZOOMACTUAL_Click() {
     if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->setZoom(1); });
 }
 
+void Form1::FITWIDTH_Click() {
+    if (VIEWMENU->menuAction()->isEnabled()) command(kNotLoaded, [this] { Frame3->fitWidth(); });
+}
+
 void Form1::UNDO_Click() {
     applyStep(&MapModel::undo, kNotUndone);
 }
@@ -617,6 +632,10 @@ void Form1::showDocumentInTitle() {
     setWindowTitle(QString::fromStdString(documentName(map) + "[*]" + outsideEditingNote()) +
                    " - Vellumor");
     setWindowModified(map.modified());
+}
+
+void Form1::SAVE_Click() {
+    command(kNotSaved, [this] { SaveWadInPlace(m_state.map, m_dialogs); });
 }
 
 void Form1::SVWAD_Click() {

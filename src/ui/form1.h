@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>
@@ -65,7 +66,8 @@ public:
     void LDWAD_Click();     // Load Wad File
     // Loads the WAD at `path` as Load Wad File does: a path argument or a dropped file.
     void openWad(const std::string& path);
-    void SVWAD_Click();        // Save Wad File
+    void SAVE_Click();         // Save: to the document's own file, without a dialog
+    void SVWAD_Click();        // Save Wad File: Save As, to a file chosen in a dialog
     void SVBITMAP_Click();     // Save As Bitmap
     void LDBITMAP_Click();     // Load Bitmap
     void EXIT_Click();         // ends the program, once a modified document is saved or let go
@@ -79,6 +81,7 @@ public:
     void ZOOMIN_Click();       // Zoom In on the map view
     void ZOOMOUT_Click();      // Zoom Out
     void ZOOMACTUAL_Click();   // Actual Size: zoom 1
+    void FITWIDTH_Click();     // Fit Width: the largest zoom at which the map's width fits
     void OWNPIXELS_Click();    // Give Texture Own Pixels: a copy of shared pixels in free space
     void ADDPAGE_Click();      // Add Texture Page: 256 magenta rows below the map
     // The texture travelling to other programs (form1_travel.cpp).
@@ -105,6 +108,7 @@ public:
     QAction* XTIMAGE;     // Extract Image Data
     QAction* IMIMAGE;     // Import Image Data
     QAction* LDWAD;       // Load Wad File
+    QAction* SAVE;        // Save (document command)
     QAction* SVWAD;       // Save Wad File (document command)
     QAction* SVBITMAP;    // Save As Bitmap (document command)
     QAction* LDBITMAP;    // Load Bitmap (document command)
@@ -132,6 +136,7 @@ public:
     QAction* ZOOMIN;      // Zoom In
     QAction* ZOOMOUT;     // Zoom Out
     QAction* ZOOMACTUAL;  // Actual Size
+    QAction* FITWIDTH;    // Fit Width
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel

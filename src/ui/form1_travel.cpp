@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's items that move a texture to and from other programs: the clipboard and the
 // desktop's image editor.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/map_overlay.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/map_panel.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "ui/panel_place.h"
 #include "ui/toolkit/controls.h"
+#include "ui/zoom_pan.h"
 
 namespace vellumor {
 
@@ -32,6 +34,8 @@ namespace {
 // and the bar take what the panel grows by; the frame keeps its place at the top right.
 constexpr QRect kViewport(48, 24, 260, 495);
 constexpr QRect kBar(312, 24, 17, 500);
+// The bar across, below the viewport.
+constexpr QRect kBarAcross(48, 519, 260, 16);
 constexpr QRect kInformation(376, 32, 353, 489);
 }  // namespace
 
@@ -64,10 +68,14 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Picture1->showPixelsOf([this] { return m_map.surfacePixels(); });
     VScroll1 = makeScrollBar(this, Qt::Vertical, "Map scroll bar", kBar.x(), kBar.y(), kBar.width(),
                              kBar.height(), 0, 200, 256);
+    HScroll6 = makeScrollBar(this, Qt::Horizontal, "Map scroll bar across", kBarAcross.x(),
+                             kBarAcross.y(), kBarAcross.width(), kBarAcross.height(), 0, 0, 64);
+    HScroll6->hide();
+    Label44 = makeValueLabel(Frame5, "Zoom", "Zoom 1x", 16, 248, 121, 17);
     Label41 = makeValueLabel(Frame5, "Free texels of the map", "", 16, 200, 329, 17);
     Label42 =
         makeValueLabel(Frame5, "Free texels of the page under the pointer", "", 16, 216, 329, 17);
-    Label43 = makeValueLabel(Frame5, "Unused records", "", 16, 240, 329, 65);
+    Label43 = makeValueLabel(Frame5, "Unused records", "", 16, 272, 329, 65);
     Label41->hide();
     Label42->hide();
     Label43->hide();
@@ -75,11 +83,15 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
                            {Picture2, "Picture2"},
                            {Picture1, "Picture1"},
                            {VScroll1, "VScroll1"},
+                           {HScroll6, "HScroll6"},
+                           {Label44, "Label44"},
                            {Label41, "Label41"},
                            {Label42, "Label42"},
                            {Label43, "Label43"}});
     VScroll1->onChange = [this] { VScroll1_Change(); };
     VScroll1->onScroll = [this] { VScroll1_Scroll(); };
+    HScroll6->onChange = [this] { HScroll6_Change(); };
+    HScroll6->onScroll = [this] { HScroll6_Change(); };
     // Finding textures needs memory for its index; without it the pointer finds none.
     Picture1->onMouseMove = [this](int buttons, double x, double y) {
         try {
@@ -242,6 +254,7 @@ void MapPanel::fitViewport() {
     Picture2->setOuterGeometry(kViewport.x(), kViewport.y(), kViewport.width() + grown.width(),
                                kViewport.height() + grown.height());
     VScroll1->setGeometry(kBar.adjusted(grown.width(), 0, grown.width(), grown.height()));
+    HScroll6->setGeometry(kBarAcross.adjusted(0, grown.height(), grown.width(), grown.height()));
     Frame5->move(kInformation.topLeft() + QPoint(grown.width(), 0));
     if (m_map.hasDocument()) applyMapGeometry();
 }
@@ -250,6 +263,7 @@ void MapPanel::fitViewport() {
 // value, which moves the view through VScroll1_Change.
 void MapPanel::applyMapGeometry() {
     const int zoom = shownZoom();
+    Label44->setText(QString("Zoom %1x").arg(zoom));
     Picture1->setZoom(zoom);
     Picture1->fitToSource();
     const MapScroll bar = scroll();
@@ -277,8 +291,8 @@ void MapPanel::VScroll1_Scroll() {
 int MapPanel::shownZoom() const {
     const std::int64_t rows = std::max(m_map.image().rows(), 0);
     int zoom = 1;
-    for (const int z : kZooms) {
-        if (z <= m_zoom && rows * z + 2 <= QWIDGETSIZE_MAX) zoom = z;
+    for (int z = 1; z <= m_zoom; ++z) {
+        if (rows * z + 2 <= QWIDGETSIZE_MAX) zoom = z;
     }
     return zoom;
 }
@@ -296,11 +310,22 @@ MapScroll MapPanel::scroll() const {
 }
 
 void MapPanel::placePicture() {
-    // At zoom 1 the picture keeps its place at the left, as the layout has it.
-    const int zoom = Picture1->zoom();
-    const int hidden = zoom == 1 ? 0 : std::max(0, kMapWidth * zoom - viewColumns());
+    const MapAcross across{Picture1->zoom(), Picture2->innerWidth()};
+    const int hidden = across.hidden();
     m_left = std::clamp(m_left, 0, hidden);
-    Picture1->moveTo(-m_left, scroll().topFor(VScroll1->Value()));
+    HScroll6->setVisible(hidden > 0);
+    if (hidden > 0) {
+        HScroll6->setMax(std::int16_t(hidden));
+        HScroll6->setLargeChange(std::int16_t(std::max(1, viewColumns())));
+        HScroll6->setValue(std::int16_t(m_left));  // a change comes back here with the same left
+    }
+    Picture1->moveTo(across.pictureLeft(m_left), scroll().topFor(VScroll1->Value()));
+}
+
+void MapPanel::HScroll6_Change() {
+    if (HScroll6->Value() == m_left) return;
+    m_left = HScroll6->Value();
+    placePicture();
 }
 
 void MapPanel::scrollTo(std::int64_t left, std::int64_t top) {
@@ -346,6 +371,10 @@ void MapPanel::zoomIn() {
 
 void MapPanel::zoomOut() {
     setZoom(nextZoom(m_zoom, false));
+}
+
+void MapPanel::fitWidth() {
+    setZoom(MapAcross::fitting(Picture2->innerWidth(), kZooms[3]));
 }
 
 void MapPanel::Picture1_Wheel(int across, int down, Qt::KeyboardModifiers modifiers, double x,

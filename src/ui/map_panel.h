@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <functional>
@@ -64,6 +65,8 @@ public:
     void setZoom(int zoom);
     void zoomIn();
     void zoomOut();
+    // Fit Width: the largest whole zoom, 1 to 8, at which the map's width fits the viewport.
+    void fitWidth();
     // The scroll bar's figures for the present map, zoom and viewport.
     MapScroll scroll() const;
     // The wheel over the map: Ctrl zooms around the pointer, else it scrolls (across with Shift).
@@ -87,6 +90,8 @@ public:
     toolkit::PictureSurface* Picture2;  // map viewport, clips Picture1
     toolkit::PictureSurface* Picture1;  // map view
     toolkit::ScrollBar* VScroll1;       // map scroll
+    toolkit::ScrollBar* HScroll6;       // map scroll across, while the zoomed map is wider
+    toolkit::ValueLabel* Label44;       // "Zoom 2x"
     toolkit::ValueLabel* Label41;       // free texels of the map, with Free Space
     toolkit::ValueLabel* Label42;       // free texels of the page under the pointer
     toolkit::ValueLabel* Label43;       // unused records and their texels, with Unused Textures
@@ -108,8 +113,9 @@ private:
     int shownZoom() const;
     int viewRows() const;     // map view rows below the picture's top border
     int viewColumns() const;  // map view columns beside the picture's left border
-    // Puts the picture where the scroll bar and the across position say.
+    // Puts the picture where the scroll bars say; a map narrower than the viewport is centred.
     void placePicture();
+    void HScroll6_Change();
     // Shows the map from picture pixel (left, top) at the viewport's top-left.
     void scrollTo(std::int64_t left, std::int64_t top);
     // Zooms so that map position (x, y) stays at viewport pixel (atX, atY).

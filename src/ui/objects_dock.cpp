@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/objects_dock.h"
 
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/preferences_dialog.h"
 
 #include <QDesktopServices>

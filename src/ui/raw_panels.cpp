@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/raw_panels.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/record_form.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 
 #include "editor/free_texels.h"
 #include "editor/leading_number.h"
@@ -16,6 +18,13 @@
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
+
+namespace {
+
+// The texture bar at the opening size, on the editor's container.
+constexpr QRect kTextureBar(48, 208, 17, 65);
+
+}  // namespace
 
 RecordForm::RecordForm(QWidget* container, const EditorContext& context,
                        std::function<void(std::int16_t)> select)
@@ -64,7 +73,8 @@ void RecordForm::build(QWidget* container) {
     Command3 = makeButton(Frame7, "Update", 56, 112, 65, 25);
 
     VScroll3 =
-        makeScrollBar(container, Qt::Vertical, "Texture scroll bar", 48, 208, 17, 65, -1, 32767, 1);
+        makeScrollBar(container, Qt::Vertical, "Texture scroll bar", kTextureBar.x(),
+                      kTextureBar.y(), kTextureBar.width(), kTextureBar.height(), -1, 32767, 1);
     nameControls({{m_usedByLabel, "UsedByLabel"}});
     nameControls({{Command2, "Command2"}, {Text1, "Text1"},      {m_sharedLabel, "SharedLabel"},
                   {Label39, "Label39"},   {Text9, "Text9"},      {Text10, "Text10"},
@@ -93,6 +103,10 @@ void RecordForm::build(QWidget* container) {
           static_cast<QWidget*>(Text7), static_cast<QWidget*>(Text8)}) {
         field->setProperty("usualToolTip", field->toolTip());
     }
+}
+
+void RecordForm::keepPlace(QSize grown) {
+    VScroll3->resize(kTextureBar.width(), kTextureBar.height() + grown.height());
 }
 
 void RecordForm::connectHandlers() {

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
 #include <functional>
+
+#include <QSize>
 
 #include "editor/map_model.h"
 #include "ui/editor_views.h"
@@ -29,6 +32,8 @@ public:
 
     // The editor opening: the texture bar's range for the table, texture 0 in every field.
     void open();
+    // The texture bar takes what the panel grows by in height: a long table gets a longer bar.
+    void keepPlace(QSize grown);
     // What "Texture :" does with a texture number it accepts.
     void goToTexture(std::int16_t texture);
     // How many other records overlap the shown texture's pixels; called when that may change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rounding rule, for real numbers and for exact integer quotients.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch commands: each runs the window's own command on the files it is given, says what went
 // wrong on standard error after the file's name, and leaves every file as it was when it fails.
 #include <gtest/gtest.h>

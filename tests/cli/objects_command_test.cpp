@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The objects command and the object counts of info, on a WAD built with objects after its map.
 #include <gtest/gtest.h>
 

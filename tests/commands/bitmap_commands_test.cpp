@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitmap commands through the dialog seam: every kind of bitmap a paint program writes
 // becomes the map, refused files change nothing, and the saved file loads back the same.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RAW commands through the dialog seam: export beside a WAD, import back into it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WAD commands through the dialog seam: asking, reading into the model, writing back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helper of the real-display test: writes the WADs it opens, tells where to click, and checks
 // screenshots of the real X screen against what the program must show there, device pixel by
 // device pixel.

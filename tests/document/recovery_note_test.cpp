@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The note beside a recovery copy names the file the copy belongs to: any name a file can have
 // comes back whole, and notes written before names were encoded read as they always did.
 #include <gtest/gtest.h>

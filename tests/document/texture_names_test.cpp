@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture names kept beside a WAD: written with the WAD, read back, a damaged file loaded as
 // far as it goes with nothing of it lost, and no names file without names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Free texels: the map pixels no texture's rectangle covers, each counted once; the first free
 // place for a texture, and a record moved there.
 #include <gtest/gtest.h>

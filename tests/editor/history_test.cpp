@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history's memory bound: which steps it drops and which it keeps.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's arithmetic: texture rectangles, number reading and rounding, canvas placement,
 // brush and picker on the map, and the palette's sampling and cell geometry.
 #include <gtest/gtest.h>

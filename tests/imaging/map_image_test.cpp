@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -196,7 +197,9 @@ TEST(ReadMapBitmap, AFileInTheMapsOwnLayoutReadsAsFromMemory) {
         const std::string reason = readMapBitmapBytes(bytes, fromMemory);
         EXPECT_EQ(result.reason, reason);
         EXPECT_EQ(fromFile, fromMemory);
-        if (c.cut == 0) EXPECT_EQ(fromFile, testing::patternMap(std::abs(c.fields.height)));
+        if (c.cut == 0) {
+            EXPECT_EQ(fromFile, testing::patternMap(std::abs(c.fields.height)));
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vellumor-monkey: random use of the real window, each run in a child process of its own, so that
 // a crash or a sanitizer report is caught like a broken invariant and can be shortened too.
 //

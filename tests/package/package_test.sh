@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package: built by CPack into a folder of its own, then its file list, its control
-# fields, its AppStream metadata, desktop entry, manual page and completion checked, the packaged
-# program run, and lintian asked for errors. Skipped (77) where dpkg-deb is missing.
+# fields, its licence, AppStream metadata, desktop entry, manual page and completion checked, the
+# packaged program run, and lintian asked for errors. Skipped (77) where dpkg-deb is missing.
 #
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -38,6 +39,22 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library: $depends"
 done
 
+# The licence: MIT in the copyright file, the metadata and every source file; completion works
+# once bash-completion is there, so the package recommends it.
+[[ ", $(field Recommends), " == *", bash-completion, "* ]] ||
+    fail "Recommends lacks bash-completion: $(field Recommends)"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+grep -q '^MIT License$' "$source_dir/LICENSE" || fail "LICENSE is not the MIT licence"
+grep -q '^Copyright (c) .* Vellumor maintainers$' "$source_dir/LICENSE" ||
+    fail "LICENSE names no copyright holder"
+if command -v git >/dev/null && git -C "$source_dir" rev-parse 2>/dev/null; then
+    unmarked=$(cd "$source_dir" && git ls-files '*.cpp' '*.h' '*.sh' '*CMakeLists.txt' Makefile |
+        while read -r file; do
+            head -n 3 "$file" | grep -q 'SPDX-License-Identifier: MIT$' || echo "$file"
+        done)
+    [ -z "$unmarked" ] || fail "source files without the SPDX line: $unmarked"
+fi
+
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/files"
 sort >"$work/expected" <<'LIST'
 ./usr/bin/vellumor
@@ -61,6 +78,12 @@ for tool in appstreamcli desktop-file-validate lintian; do
 done
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.vellumor.Vellumor.metainfo.xml" ||
     fail "appstreamcli refused the metainfo file"
+copyright="$root/usr/share/doc/vellumor/copyright"
+grep -qx 'License: MIT' "$copyright" || fail "the copyright file names no MIT licence"
+grep -qx 'Copyright: .* Vellumor maintainers' "$copyright" || fail "the copyright file names no holder"
+grep -q '<project_license>MIT</project_license>' \
+    "$root/usr/share/metainfo/org.vellumor.Vellumor.metainfo.xml" ||
+    fail "the metainfo names another licence"
 desktop-file-validate "$root/usr/share/applications/vellumor.desktop" ||
     fail "desktop-file-validate refused the desktop entry"
 grep -qx 'Exec="/usr/bin/vellumor" %f' "$root/usr/share/applications/vellumor.desktop" ||

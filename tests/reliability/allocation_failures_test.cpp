@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An allocation failure anywhere in a command: each command runs again and again, the first of
 // its allocations failing on the first run, the second on the second, and so on until one runs
 // through, and after every run the window's invariants hold (the map and its surface equal, the
@@ -174,7 +175,9 @@ TEST_P(AllocationFailures, AreCaughtAtTheCommandAndLeaveTheWindowWhole) {
     }
     // A run that fails part way frees the surfaces it made: none holds more than a whole run.
     EXPECT_LE(mostObjects, m.program().state.gdi.objectCount());
-    if (scenario.allocates) EXPECT_GT(failures, 0);
+    if (scenario.allocates) {
+        EXPECT_GT(failures, 0);
+    }
     std::cout << "[ " << scenario.name << " ] " << failures << " allocations, each failed once\n";
 }
 

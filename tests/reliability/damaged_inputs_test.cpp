@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged inputs of every reader in one place: each is refused with a reason, nothing changed.
 #include <gtest/gtest.h>
 

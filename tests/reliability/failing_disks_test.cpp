@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every command that writes, on a disk that fails: the write stops partway (file size limit), the
 // folder is not writable, or the target is a folder. Each shows its failure message and leaves
 // every file as it was, with no temporary file behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Out of memory: with the address space limited (RLIMIT_AS) below what the largest map needs,
 // "Load Wad File" of a 128-page WAD, "Load Bitmap" of a 32767-row bitmap and "Edit Textures" at
 // zoom 16 on a 256 x 256 texture each show a clear message and leave the program working with

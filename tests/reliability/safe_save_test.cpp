@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a save does to the file it replaces: a read-only file is refused, a shared file keeps its
 // mode and group, links stay links, a folder that allows no temporary file is refused, and a save
 // killed at any point leaves the old file or the new one. Driven through the file layer only; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for an image editor saving its file, the ways real ones do:
 //   stand-in-editor MODE SOURCE FILE
 // writes the bytes of SOURCE to FILE. MODE: "in-place" truncates FILE and writes it; "rename"

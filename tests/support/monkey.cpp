@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "support/monkey.h"
 
 #include <sys/stat.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -787,7 +789,10 @@ std::string Monkey::apply(const Event& e) {
     p.dialogs.answers.clear();
     if (const std::optional<Answer> answer = answerNamed(e.answer)) {
         p.dialogs.answers.push_back(*answer);
-        if (*answer == Answer::Save)
+        // Save asks for a file only when the document has none on disk.
+        const std::string& own = p.state.map.documentPath();
+        if (*answer == Answer::Save &&
+            (own.empty() || !QFileInfo::exists(QString::fromStdString(own))))
             p.dialogs.paths.push_back(e.saveTo.empty() ? std::string() : m_pool.path(e.saveTo));
     }
     if (!e.pick.empty()) p.dialogs.paths.push_back(m_pool.path(e.pick));

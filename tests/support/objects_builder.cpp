@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/objects_builder.h"
 
 namespace vellumor::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/program.h"
 
 #include <cstring>
@@ -128,8 +129,11 @@ std::string editorShowsTextureAfresh(const Program& program, bool everyRow) {
 }
 
 DocumentCommands documentCommands(const Form1& form) {
-    const bool states[] = {form.SVWAD->isEnabled(), form.SVBITMAP->isEnabled(),
-                           form.LDBITMAP->isEnabled(), form.EDITMENU->menuAction()->isEnabled(),
+    const bool states[] = {form.SAVE->isEnabled(),
+                           form.SVWAD->isEnabled(),
+                           form.SVBITMAP->isEnabled(),
+                           form.LDBITMAP->isEnabled(),
+                           form.EDITMENU->menuAction()->isEnabled(),
                            form.VIEWMENU->menuAction()->isEnabled()};
     bool allOn = true, allOff = true;
     for (bool on : states) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Give Texture Own Pixels and Add Texture Page through the window: where the copy goes, what
 // sharing the editor shows, one step each, and the bytes a save writes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy Texture and Paste Into Texture through the platform's own clipboard, and the keys a text
 // field keeps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture editor through the window: opening it, the preview and canvas, zoom, brush and
 // picker, the working palette, texture navigation and the record fields.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The views follow the model: whatever changes the map or a record (a stroke, Undo, Redo,
 // "Update", Load Bitmap, Import Texture, the RAW import), the preview and the canvas show what
 // showing the texture afresh shows, and a stroke is closed as a step by what happens in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: start state, layout spot checks, menus, ShowWadInfo, Save Wad File and Exit.
 #include <gtest/gtest.h>
 
@@ -109,23 +110,25 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     for (QAction* a : form.EDITMENU->actions()) edit << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : form.VIEWMENU->actions()) view << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(file,
-              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
+              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File", "Save",
                            "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "Copy Texture",
                                  "Paste Into Texture", "-", "Edit in Image Editor",
                                  "Stop Editing Outside", "-", "Give Texture Own Pixels",
                                  "Add Texture Page", "-", "Preferences..."}));
-    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
-                                 "-", "Zoom In", "Zoom Out", "Actual Size", "-", "Objects"}));
+    EXPECT_EQ(view,
+              (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures", "-",
+                           "Zoom In", "Zoom Out", "Actual Size", "Fit Width", "-", "Objects"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
-            const bool standard =
-                a == form.UNDO || a == form.REDO || a == form.LDWAD || a == form.SVWAD ||
-                a == form.EXIT || a == form.ZOOMIN || a == form.ZOOMOUT || a == form.ZOOMACTUAL ||
-                a == form.COPYTEXTURE || a == form.PASTETEXTURE || a == form.EDITOUTSIDE;
+            const bool standard = a == form.UNDO || a == form.REDO || a == form.LDWAD ||
+                                  a == form.SAVE || a == form.SVWAD || a == form.EXIT ||
+                                  a == form.ZOOMIN || a == form.ZOOMOUT || a == form.ZOOMACTUAL ||
+                                  a == form.COPYTEXTURE || a == form.PASTETEXTURE ||
+                                  a == form.EDITOUTSIDE;
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
@@ -389,6 +392,9 @@ TEST_F(Form1Test, LabelsThatShowAValueAreReadWithTheValue) {
                  {map.Label42, "Free texels of the page under the pointer"},
                  {map.Label43, with("Unused records", map.Label43)},
                  {label("ObjectsStatus"), with("Objects status", label("ObjectsStatus"))}});
+    map.setZoom(2);
+    expectNames({{map.Label44, "Zoom 2x"}});
+    map.setZoom(1);
     map.Picture1->onMouseMove(0, 200, 280);  // over page 1
     ASSERT_TRUE(map.Label42->text().startsWith("page 1 free: "));
     expectNames({{map.Label42, with("Free texels of the page under the pointer", map.Label42)}});

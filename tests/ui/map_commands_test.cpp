@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map commands through the window: Load Wad File, View Bitmap, Save As Bitmap, Load Bitmap
 // and the map view's scroll bar.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map view's drawing over the map (texture outlines, free space, the page grid), its zoom and
 // the View menu: drawing only, every pixel of the WAD stays as it was.
 #include <gtest/gtest.h>
@@ -261,6 +262,56 @@ TEST_F(MapView, TheWheelZoomsAroundThePointerAndScrolls) {
     EXPECT_GT(view().VScroll1->Value(), value);
     view().Picture1->onWheel(0, -120, Qt::ControlModifier, 100, 200);
     EXPECT_EQ(view().zoom(), 1);
+}
+
+// The zoom shows beside the map; a zoomed map wider than the view gets a bar across, a narrower
+// one is centred, and Fit Width takes the largest whole zoom at which the map's width fits.
+TEST_F(MapView, TheZoomShowsWideMapsScrollAcrossAndFitWidthTakesTheLargestThatFits) {
+    auto* label = view().findChild<QLabel*>("Label44");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Zoom 1x");
+    EXPECT_EQ(label->accessibleName(), "Zoom 1x");  // read with the value
+    toolkit::ScrollBar& across = *view().HScroll6;
+    EXPECT_TRUE(across.isHidden());
+    EXPECT_EQ(view().Picture1->left(), 0);
+
+    form.ZOOMIN_Click();
+    EXPECT_EQ(label->text(), "Zoom 2x");
+    ASSERT_FALSE(across.isHidden());
+    const int columns = view().Picture2->innerWidth() - 1;  // beside the picture's left border
+    EXPECT_EQ(across.Max(), 2 * kMapWidth - columns);
+    across.setValue(across.Max());
+    EXPECT_EQ(view().Picture1->left(), -across.Max());
+    const QPoint lastColumn =
+        view().Picture1->client()->mapTo(view().Picture2->client(), QPoint(2 * kMapWidth - 1, 0));
+    EXPECT_EQ(lastColumn.x(), view().Picture2->innerWidth() - 1);
+    view().Picture1->onWheel(120, 0, Qt::NoModifier, 10, 10);  // across, as with Shift
+    EXPECT_EQ(across.Value(), across.Max() - 64);
+    EXPECT_EQ(view().Picture1->left(), -across.Value());
+
+    const QSize opening = form.size();
+    struct Case {
+        int grow;  // pixels the window is wider than at its opening size
+        int fit;
+    };
+    for (const Case c : {Case{0, 1}, Case{256, 1}, Case{257, 2}, Case{513, 3}, Case{1792, 7},
+                         Case{1793, 8}, Case{3000, 8}}) {
+        SCOPED_TRACE(::testing::Message() << c.grow << " pixels wider");
+        form.resize(opening + QSize(c.grow, 0));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view().Picture2->innerWidth() - 1, columns + c.grow);
+        form.FITWIDTH->trigger();
+        EXPECT_EQ(view().zoom(), c.fit);
+        EXPECT_EQ(label->text(), QString("Zoom %1x").arg(c.fit));
+        EXPECT_TRUE(across.isHidden());
+        const int spare = view().Picture2->innerWidth() - view().Picture1->outerWidth();
+        EXPECT_EQ(view().Picture1->left(), std::max(0, spare / 2)) << "centred";
+        if (c.fit < 8) {
+            form.ZOOMIN_Click();  // the next zoom no longer fits
+            EXPECT_FALSE(across.isHidden());
+            EXPECT_EQ(across.Max(), view().zoom() * kMapWidth - (columns + c.grow));
+        }
+    }
 }
 
 // The View menu goes with the document commands; its checks and the zoom last for the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monkey's own parts (events written as lines and read back, runs replayed from their
 // lines) and the replays of the faults it found, each now a test of its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The objects after the map in the window: the Objects dock, the outlines of an object's records
 // and of the unused ones, the map's tooltip and the editor's line on who uses a texture. Reading
 // them changes nothing a save writes.

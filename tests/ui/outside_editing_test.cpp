@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edit in Image Editor: the texture goes out as a PNG file, an image editor (a stand-in the tests
 // build) saves it the ways real editors do, and each save comes back as one step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture editor as a paint program: continuous strokes, Enter, the keyboard after a press,
 // the wheel, the zoom and brush labels, fields marked when their text cannot be used.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture surface contract: drawing on the persistent image, borders, sizes, painting and
 // mouse events, driven through real widgets.
 #include <gtest/gtest.h>
@@ -211,8 +212,9 @@ TEST(PictureSurface, RepaintsWhatNoOpaqueControlAboveItCovers) {
         QCoreApplication::processEvents();
         EXPECT_EQ(log.painted,
                   above == Above::Opaque ? QRegion(0, 0, 20, 20) : QRegion(0, 0, 40, 20));
-        if (above != Above::Opaque)
+        if (above != Above::Opaque) {
             EXPECT_EQ(window.grab().toImage().pixelColor(30, 10), QColor(255, 0, 0));
+        }
     }
 }
 

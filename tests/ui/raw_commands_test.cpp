@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RAW commands through the window: panels, labels, messages and the commands left disabled.
 #include <gtest/gtest.h>
 

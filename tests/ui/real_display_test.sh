@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program on a real X display: each case starts its own Xvfb and runs the program there.
 #
 # Usage: real_display_test.sh BUILD_DIR CASE

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Autosave and recovery: the copy holds what a save writes, goes when it is no longer needed, and
 // comes back after the program was killed; a damaged copy is refused and kept.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +107,41 @@ TEST_F(Recovery, TheCopyKeepsTheNamesBesideItAndTheyComeBackWithIt) {
     next.form.SVWAD_Click();
     EXPECT_TRUE(testing::fileExists(dir.file("in.wad.names")));
     EXPECT_FALSE(testing::fileExists(names)) << "saved: the copy goes, names too";
+}
+
+// A recovered document belongs to its original file: Save writes there while the file is there,
+// and asks for a file once it is gone; either way the copy goes with the save.
+TEST_F(Recovery, SaveWritesTheOriginalOrAsksWhenItIsGone) {
+    edit(*program);
+    autosave();
+    const Bytes expected = saved();
+    const std::string kept = copy();
+    const Bytes copyBytes = testing::readFile(kept);
+    const Bytes noteBytes = testing::readFile(kept + ".note");
+    program.reset();
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the original gone" : "the original there");
+        testing::writeFile(dir.file("in.wad"), testing::makeWad(3, 40, 100));
+        // Older than the copy, which is offered only then.
+        std::filesystem::last_write_time(
+            dir.file("in.wad"),
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        if (gone) std::remove(dir.file("in.wad").c_str());
+        testing::writeFile(kept, copyBytes);
+        testing::writeFile(kept + ".note", noteBytes);
+        testing::Program next;
+        useFolder(next);
+        next.form.endProgram = [] {};
+        next.dialogs.answers = {Answer::Recover};
+        ASSERT_TRUE(next.form.offerRecovery());
+        next.dialogs.paths = {dir.file("chosen.wad")};
+        next.form.SAVE->trigger();
+        EXPECT_EQ(next.dialogs.requests.size(), gone ? 1u : 0u);
+        EXPECT_TRUE(next.dialogs.messages.empty());
+        EXPECT_EQ(testing::readFile(dir.file(gone ? "chosen.wad" : "in.wad")), expected);
+        EXPECT_FALSE(next.state.map.modified());
+        EXPECT_FALSE(testing::fileExists(kept));
+    }
 }
 
 TEST_F(Recovery, TheTimerWritesTheCopyAfterAChange) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the picture surfaces repaint on a shown window: only the rectangle that changed, so a
 // brush move or a scroll step costs the same on any map and at any zoom.
 #include <gtest/gtest.h>

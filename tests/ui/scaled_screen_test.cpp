@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On a scaled screen (QT_SCALE_FACTOR, run at several factors by CTest) a click lands on what is
 // shown under the pointer: the device pixel clicked shows the texel the click picks and the
 // palette cell it selects, also where a device pixel lies half on one pixel and half on the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a WAD from outside the menus: a path given when the program starts, or a file dropped
 // on the window. Either loads exactly as "Load Wad File" does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a texture by pointing at the map, moving one texture to and from an image file, and
 // the map as a PNG file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture names typed in the editor, in the window: they mark the document modified, name the
 // textures under the pointer on the map, and come back with the WAD after a save.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window-toolkit contract of scroll bars and text fields, driven through the real widgets.
 #include <gtest/gtest.h>
 

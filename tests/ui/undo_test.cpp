@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo through the window: strokes, "Update" and Load Bitmap come back byte for byte in
 // both copies of the map, the menu follows the history, and the views show what came back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work is never lost: the modified mark and the window title, the question before anything
 // discards a modified document.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -186,6 +188,55 @@ TEST_F(Unsaved, ANewStrokeAfterAnUndoPastTheSaveIsModifiedAndExitAsks) {
     EXPECT_EQ(endings, 0);
 }
 
+// Save writes the document's own file through the safe save; only a document whose file is gone
+// asks for one, as Save Wad File always does.
+TEST_F(Unsaved, SaveWritesItsOwnFileWithoutADialogAndAsksOnlyWhenTheFileIsGone) {
+    const QList<QAction*> file = form.FILEMENU->actions();
+    ASSERT_EQ(file.indexOf(form.SAVE), file.indexOf(form.LDWAD) + 1);
+    EXPECT_EQ(form.SAVE->text(), "Save");
+    EXPECT_TRUE(form.SAVE->isEnabled());
+
+    openEditor();
+    stroke(1, 1);
+    const std::size_t requests = dialogs.requests.size();
+    form.SAVE->trigger();
+    EXPECT_EQ(dialogs.requests.size(), requests) << "no dialog";
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(form.windowTitle(), "in.wad[*] - Vellumor");
+    const Bytes written = testing::readFile(dir.file("in.wad"));
+    EXPECT_NE(written, original);
+    WadDocument saved;
+    ASSERT_TRUE(readWadFile(dir.file("in.wad"), saved, WadReadScope::Whole).isDone());
+    EXPECT_EQ(saved.TextureMap, document().TextureMap);
+
+    // A save that fails (a folder now stands where the file was) says so and keeps the mark.
+    stroke(2, 2);
+    std::remove(dir.file("in.wad").c_str());
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.file("in.wad"))));
+    form.SAVE->trigger();
+    EXPECT_EQ(dialogs.requests.size(), requests);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(marked());
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(dir.file("in.wad"))));
+
+    // The file gone: Save asks as Save Wad File does, and the document belongs to the new file.
+    dialogs.paths = {dir.file("new.wad")};
+    form.SAVE->trigger();
+    ASSERT_EQ(dialogs.requests.size(), requests + 1);
+    EXPECT_EQ(dialogs.requests.back().mode, DialogMode::Save);
+    EXPECT_EQ(dialogs.requests.back().title, "Save Wad File");
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(form.windowTitle(), "new.wad[*] - Vellumor");
+    EXPECT_TRUE(testing::fileExists(dir.file("new.wad")));
+    EXPECT_FALSE(testing::fileExists(dir.file("in.wad")));
+
+    form.ResetViews();
+    EXPECT_FALSE(form.SAVE->isEnabled());
+    form.EnableDocumentCommands();
+    EXPECT_TRUE(form.SAVE->isEnabled());
+}
+
 TEST_F(Unsaved, ACommandThatReplacesNothingGoesBackToThePanelBeforeIt) {
     testing::writeFile(dir.file("damaged.wad"), {1, 2, 3});
     struct Case {
@@ -288,9 +339,11 @@ TEST_F(Unsaved, ABitmapTooShortForTheTexturesAsksFirst) {
     }
 }
 
-TEST_F(Unsaved, OpenSaveAndExitHaveTheStandardKeysAndNothingElseGainsOne) {
+TEST_F(Unsaved, OpenSaveSaveAsAndExitHaveTheStandardKeysAndNothingElseGainsOne) {
     EXPECT_TRUE(form.LDWAD->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_O)));
-    EXPECT_TRUE(form.SVWAD->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    EXPECT_TRUE(form.SAVE->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    EXPECT_EQ(form.SVWAD->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     EXPECT_TRUE(form.EXIT->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
     for (QAction* none : {form.XTIMAGE, form.IMIMAGE, form.SVBITMAP, form.LDBITMAP, form.ED_TEXTURE,
                           form.VWbitmap, form.EXTEXTURE, form.IMTEXTURE})
@@ -354,17 +407,20 @@ TEST(UnsavedQuestion, CancelKeepsDiscardGoesOnSaveWritesFirstAndAFailedSaveKeeps
         const char* name;
         bool modified;
         std::optional<Answer> answer;
-        const char* saveTo;  // the save dialog's answer when Save is chosen; "" cancels it
+        bool gone;           // the document's file is deleted before the question
+        const char* saveTo;  // the save dialog's answer, where one is asked; "" cancels it
         bool goesOn;
-        bool saves;
+        const char* savedIn;  // the file the document is written to, if any
     };
     const Reply replies[] = {
-        {"unmodified: no question", false, std::nullopt, nullptr, true, false},
-        {"Cancel", true, Answer::Cancel, nullptr, false, false},
-        {"Discard", true, Answer::Discard, nullptr, true, false},
-        {"Save", true, Answer::Save, "saved.wad", true, true},
-        {"Save, its dialog cancelled", true, Answer::Save, "", false, false},
-        {"Save, failed", true, Answer::Save, "no/folder/saved.wad", false, false},
+        {"unmodified: no question", false, std::nullopt, false, nullptr, true, nullptr},
+        {"Cancel", true, Answer::Cancel, false, nullptr, false, nullptr},
+        {"Discard", true, Answer::Discard, false, nullptr, true, nullptr},
+        {"Save: its own file, no dialog", true, Answer::Save, false, nullptr, true, "in.wad"},
+        {"Save, its file gone: a dialog", true, Answer::Save, true, "saved.wad", true, "saved.wad"},
+        {"Save, its file gone, the dialog cancelled", true, Answer::Save, true, "", false, nullptr},
+        {"Save, its file gone, failed", true, Answer::Save, true, "no/folder/saved.wad", false,
+         nullptr},
     };
     for (const Path& path : paths) {
         for (const Reply& reply : replies) {
@@ -380,6 +436,7 @@ TEST(UnsavedQuestion, CancelKeepsDiscardGoesOnSaveWritesFirstAndAFailedSaveKeeps
             }
             const WadDocument before = p.document();
             std::remove(dir.file("saved.wad").c_str());
+            if (reply.gone) std::remove(dir.file("in.wad").c_str());
             if (reply.answer) p.dialogs.answers = {*reply.answer};
             if (reply.saveTo)
                 p.dialogs.paths.push_back(*reply.saveTo ? dir.file(reply.saveTo) : "");
@@ -403,13 +460,20 @@ TEST(UnsavedQuestion, CancelKeepsDiscardGoesOnSaveWritesFirstAndAFailedSaveKeeps
                 EXPECT_EQ(p.document(), before);
                 EXPECT_TRUE(p.state.map.modified());
             }
-            EXPECT_EQ(testing::fileExists(dir.file("saved.wad")), reply.saves);
-            if (reply.saves) {
+            const auto saveDialogs = std::count_if(
+                p.dialogs.requests.begin() + std::ptrdiff_t(requests), p.dialogs.requests.end(),
+                [](const FileRequest& r) { return r.mode == DialogMode::Save; });
+            EXPECT_EQ(saveDialogs, reply.saveTo ? 1 : 0);
+            EXPECT_EQ(testing::fileExists(dir.file("saved.wad")),
+                      reply.savedIn && std::string(reply.savedIn) == "saved.wad");
+            if (reply.savedIn) {
                 WadDocument saved;
                 ASSERT_TRUE(
-                    readWadFile(dir.file("saved.wad"), saved, WadReadScope::Whole).isDone());
+                    readWadFile(dir.file(reply.savedIn), saved, WadReadScope::Whole).isDone());
                 saved.TextureNames = before.TextureNames;
                 EXPECT_EQ(saved, before);
+            } else if (!reply.gone) {
+                EXPECT_EQ(testing::readFile(dir.file("in.wad")), original);
             }
         }
     }

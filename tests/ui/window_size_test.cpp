@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's size: every control whole at the opening size, the viewports taking what a larger
 // window gives, a smaller one scrolling, and the size kept across runs.
 #include <gtest/gtest.h>
@@ -101,6 +102,7 @@ TEST_F(WindowSize, ALargerWindowGivesTheViewportsTheSpaceAndKeepsTheRestInPlace)
     QMap<QString, QRect> expected = map;
     expected["Picture2"] = map["Picture2"].adjusted(0, 0, across, down);
     expected["VScroll1"] = map["VScroll1"].adjusted(across, 0, across, down);
+    expected["HScroll6"] = map["HScroll6"].adjusted(0, down, across, down);  // below the viewport
     expected["Frame5"] = map["Frame5"].translated(across, 0);
     expected.remove("Picture1");  // the map inside the viewport: its size is the map's
     QMap<QString, QRect> now = places(form.Frame3);
@@ -119,6 +121,7 @@ TEST_F(WindowSize, ALargerWindowGivesTheViewportsTheSpaceAndKeepsTheRestInPlace)
     expected["HScroll1"] = editor["HScroll1"].adjusted(0, down, across, down);
     expected["VScroll2"] = editor["VScroll2"].adjusted(across, 0, across, down);
     expected["Frame6"] = editor["Frame6"].translated(0, down);
+    expected["VScroll3"] = editor["VScroll3"].adjusted(0, 0, 0, down);  // the texture bar
     for (const char* placedByTheTexture : {"Picture5", "Picture6"}) {
         expected.remove(placedByTheTexture);
     }

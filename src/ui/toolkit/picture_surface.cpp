@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/picture_surface.h"
 
 #include <algorithm>

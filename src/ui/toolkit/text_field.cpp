@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/text_field.h"
 
 #include <QDragEnterEvent>
