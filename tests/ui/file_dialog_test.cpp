@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's file dialog as the window shows it: the filters a request names, and a name
 // typed into it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/value_label.h"
 
 namespace vellumor::toolkit {
