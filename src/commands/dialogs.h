@@ -29,7 +29,13 @@ inline constexpr const char* kBitmapOrPngFilter = "Bitmap or PNG image|*.bmp *.p
 // answers Cancel (neither, for now). LoadAgainKeep: "Load again" or "Keep mine", the default and
 // Escape's answer. ScaleCropCancel: an image of another size than its texture; Scale is the
 // default, Escape cancels.
-enum class QuestionKind { SaveDiscardCancel, YesNo, RecoverDiscard, LoadAgainKeep, ScaleCropCancel };
+enum class QuestionKind {
+    SaveDiscardCancel,
+    YesNo,
+    RecoverDiscard,
+    LoadAgainKeep,
+    ScaleCropCancel
+};
 enum class Answer { Save, Discard, Cancel, Yes, No, Recover, LoadAgain, KeepMine, Scale, Crop };
 
 // The program's modal dialogs, the one seam between the commands and the user: the window gives

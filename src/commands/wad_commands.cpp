@@ -60,8 +60,8 @@ namespace {
 // that file. Names that could not be written stay a change: Exit still asks before they are lost.
 FileResult writeDocument(MapModel& map, Dialogs& dialogs, const std::string& path) {
     FileResult namesUnread;
-    const FileResult result = orOutOfMemory(
-        path, [&] { return writeWadWithNames(path, map.document(), namesUnread); });
+    const FileResult result =
+        orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document(), namesUnread); });
     if (!reportOutcome(dialogs, result, kNotSaved)) return result;
     map.documentSaved(path, !namesUnread.isFailed());
     if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));

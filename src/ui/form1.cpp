@@ -377,8 +377,8 @@ void Form1::XTIMAGE_Click() {
         Frame1->showExport(result.file.path, result.rows);
         exported = true;
     });
-    restoreViews({exported ? static_cast<QGroupBox*>(Frame1) : before.panel,
-                  before.documentCommands});
+    restoreViews(
+        {exported ? static_cast<QGroupBox*>(Frame1) : before.panel, before.documentCommands});
     showStartHint();
 }
 

@@ -104,39 +104,39 @@ public:
     std::function<void()> endProgram;
 
     // Menus, in menu-bar order.
-    QMenu* FILEMENU;      // File
-    QAction* XTIMAGE;     // Extract Image Data
-    QAction* IMIMAGE;     // Import Image Data
-    QAction* LDWAD;       // Load Wad File
-    QAction* SAVE;        // Save (document command)
-    QAction* SVWAD;       // Save Wad File (document command)
-    QAction* SVBITMAP;    // Save As Bitmap (document command)
-    QAction* LDBITMAP;    // Load Bitmap (document command)
-    QAction* EXIT;        // Exit
-    QMenu* EDITMENU;      // Edit (document command, switched through its menuAction())
-    QAction* ED_TEXTURE;  // Edit Textures
-    QAction* VWbitmap;    // View Bitmap
-    QAction* UNDO;        // Undo, enabled while there is a step to undo
-    QAction* REDO;        // Redo, enabled while there is a step to redo
-    QAction* EXTEXTURE;   // Export Texture..., enabled while the editor shows
-    QAction* IMTEXTURE;   // Import Texture..., enabled while the editor shows
-    QAction* OWNPIXELS;   // Give Texture Own Pixels, while the editor shows a shared texture
-    QAction* ADDPAGE;     // Add Texture Page
+    QMenu* FILEMENU;        // File
+    QAction* XTIMAGE;       // Extract Image Data
+    QAction* IMIMAGE;       // Import Image Data
+    QAction* LDWAD;         // Load Wad File
+    QAction* SAVE;          // Save (document command)
+    QAction* SVWAD;         // Save Wad File (document command)
+    QAction* SVBITMAP;      // Save As Bitmap (document command)
+    QAction* LDBITMAP;      // Load Bitmap (document command)
+    QAction* EXIT;          // Exit
+    QMenu* EDITMENU;        // Edit (document command, switched through its menuAction())
+    QAction* ED_TEXTURE;    // Edit Textures
+    QAction* VWbitmap;      // View Bitmap
+    QAction* UNDO;          // Undo, enabled while there is a step to undo
+    QAction* REDO;          // Redo, enabled while there is a step to redo
+    QAction* EXTEXTURE;     // Export Texture..., enabled while the editor shows
+    QAction* IMTEXTURE;     // Import Texture..., enabled while the editor shows
+    QAction* OWNPIXELS;     // Give Texture Own Pixels, while the editor shows a shared texture
+    QAction* ADDPAGE;       // Add Texture Page
     QAction* COPYTEXTURE;   // Copy Texture (Ctrl+C), enabled while the editor shows
     QAction* PASTETEXTURE;  // Paste Into Texture (Ctrl+V), ... and the clipboard holds an image
     QAction* EDITOUTSIDE;   // Edit in Image Editor (Ctrl+E), enabled while the editor shows
     QAction* STOPOUTSIDE;   // Stop Editing Outside, while a texture is open outside
     QAction* PREFERENCES;   // Preferences...
-    QMenu* VIEWMENU;      // View (document command, switched through its menuAction())
-    QAction* VWOUTLINES;  // Texture Outlines, checkable
-    QAction* VWFREE;      // Free Space, checkable
-    QAction* VWGRID;      // Page Grid, checkable
-    QAction* VWUNUSED;    // Unused Textures, checkable: the records no polygon names
-    QAction* VWOBJECTS;   // Objects: shows or closes the objects dock
-    QAction* ZOOMIN;      // Zoom In
-    QAction* ZOOMOUT;     // Zoom Out
-    QAction* ZOOMACTUAL;  // Actual Size
-    QAction* FITWIDTH;    // Fit Width
+    QMenu* VIEWMENU;        // View (document command, switched through its menuAction())
+    QAction* VWOUTLINES;    // Texture Outlines, checkable
+    QAction* VWFREE;        // Free Space, checkable
+    QAction* VWGRID;        // Page Grid, checkable
+    QAction* VWUNUSED;      // Unused Textures, checkable: the records no polygon names
+    QAction* VWOBJECTS;     // Objects: shows or closes the objects dock
+    QAction* ZOOMIN;        // Zoom In
+    QAction* ZOOMOUT;       // Zoom Out
+    QAction* ZOOMACTUAL;    // Actual Size
+    QAction* FITWIDTH;      // Fit Width
 
     // The panels, placed on the client area in the same spot.
     ExportPanel* Frame1;  // "PSP Raw Import Info", the export panel
@@ -188,10 +188,10 @@ private:
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
-    Notices m_notices;    // what the views post while they follow a change
+    Notices m_notices;           // what the views post while they follow a change
     ObjectsDock* m_objectsDock;  // "Objects", beside the map view
-    QWidget* m_client;    // the client area the panels lie on
-    QLabel* m_startHint;  // how to start, while nothing is loaded
+    QWidget* m_client;           // the client area the panels lie on
+    QLabel* m_startHint;         // how to start, while nothing is loaded
     Autosave m_autosave{m_state.map, m_dialogs, defaultRecoveryFolder()};
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.

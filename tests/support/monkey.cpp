@@ -550,13 +550,10 @@ std::vector<std::string> namesLines(const WadDocument& document) {
 }
 
 std::optional<Answer> answerNamed(const std::string& name) {
-    const std::pair<const char*, Answer> names[] = {{"save", Answer::Save},
-                                                    {"discard", Answer::Discard},
-                                                    {"cancel", Answer::Cancel},
-                                                    {"yes", Answer::Yes},
-                                                    {"no", Answer::No},
-                                                    {"load-again", Answer::LoadAgain},
-                                                    {"keep", Answer::KeepMine}};
+    const std::pair<const char*, Answer> names[] = {
+        {"save", Answer::Save},    {"discard", Answer::Discard}, {"cancel", Answer::Cancel},
+        {"yes", Answer::Yes},      {"no", Answer::No},           {"load-again", Answer::LoadAgain},
+        {"keep", Answer::KeepMine}};
     for (const auto& [text, answer] : names) {
         if (name == text) return answer;
     }
@@ -876,7 +873,8 @@ std::string Monkey::apply(const Event& e) {
     if (raw) {
         bool askedReload = false;
         for (std::size_t i = questionsBefore; i < p.dialogs.questions.size(); ++i)
-            askedReload = askedReload || p.dialogs.questions[i].ends_with("changed on disk. Load it again?");
+            askedReload =
+                askedReload || p.dialogs.questions[i].ends_with("changed on disk. Load it again?");
         if (!hadDocument && p.state.map.hasDocument()) return "a RAW command loaded a document";
         const bool reloaded = askedReload && e.answer == "load-again";
         if (documentBefore && !reloaded) {

@@ -115,7 +115,8 @@ TEST_F(RawCommands, CancelledOrRefusedCommandsShowTheirMessage) {
 // Every file of a folder with its bytes.
 std::map<std::string, testing::Bytes> folderContents(const TempDir& folder) {
     std::map<std::string, testing::Bytes> contents;
-    for (const std::string& name : folder.entries()) contents[name] = testing::readFile(folder.file(name));
+    for (const std::string& name : folder.entries())
+        contents[name] = testing::readFile(folder.file(name));
     return contents;
 }
 
@@ -125,9 +126,9 @@ std::map<std::string, testing::Bytes> folderContents(const TempDir& folder) {
 TEST_F(RawCommands, TheLoadedDocumentIsNeverMixedWithTheChosenWad) {
     enum class Loaded { Nothing, Clean, Modified };
     enum class Command { ExtractOther, ImportOther, ImportLoaded };
-    const std::pair<Loaded, const char*> loadedCases[] = {
-        {Loaded::Nothing, "nothing loaded"}, {Loaded::Clean, "loaded clean"},
-        {Loaded::Modified, "loaded modified"}};
+    const std::pair<Loaded, const char*> loadedCases[] = {{Loaded::Nothing, "nothing loaded"},
+                                                          {Loaded::Clean, "loaded clean"},
+                                                          {Loaded::Modified, "loaded modified"}};
     const std::pair<Command, const char*> commands[] = {
         {Command::ExtractOther, "Extract another WAD"},
         {Command::ImportOther, "Import into another WAD"},
@@ -197,8 +198,9 @@ TEST_F(RawCommands, TheLoadedDocumentIsNeverMixedWithTheChosenWad) {
             const bool asksToReload =
                 command == Command::ImportLoaded && loadedCase != Loaded::Nothing;
             EXPECT_EQ(p.dialogs.questions,
-                      asksToReload ? std::vector<std::string>{"level.wad changed on disk. Load it again?"}
-                                   : std::vector<std::string>{});
+                      asksToReload
+                          ? std::vector<std::string>{"level.wad changed on disk. Load it again?"}
+                          : std::vector<std::string>{});
             // The document: bytes, names, history, and the mark, which Keep mine sets when the
             // file under it changed.
             EXPECT_EQ(p.state.map.hasDocument(), loadedCase != Loaded::Nothing);
@@ -245,7 +247,8 @@ TEST_F(RawCommands, TheLoadedDocumentIsNeverMixedWithTheChosenWad) {
             EXPECT_EQ(testing::readFile(saved.file("saved.wad")),
                       testing::readFile(saved.file("expected.wad")));
             const testing::Bytes names = testing::readFile(saved.file("saved.wad.names"));
-            EXPECT_NE(std::string(names.begin(), names.end()).find("1\t\tbrick"), std::string::npos);
+            EXPECT_NE(std::string(names.begin(), names.end()).find("1\t\tbrick"),
+                      std::string::npos);
             // The history is the document's own: Undo takes back its last step.
             if (loadedCase == Loaded::Modified) {
                 p.form.UNDO->trigger();
