@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "editor/canvas.h"
 
@@ -78,7 +79,7 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
     }
     const PixelRect area{int(left), int(top), int(left) + width, int(top) + height};
     if (mapHolds(onMap, area, pixels)) return PutOutcome::Unchanged;
-    map.putBlock(area, pixels, texture);
+    map.putBlock(area, std::move(pixels), texture);
     return PutOutcome::Put;
 }
 

@@ -14,7 +14,7 @@ void History::setLimit(std::size_t limit) {
     trim();
 }
 
-void History::push(Step step) {
+Step& History::push(Step step) {
     const std::size_t bytes = step.storedBytes();
     m_undo.push_back(std::move(step));  // first: when it finds no memory, nothing has changed
     // A clean point among the redo steps is gone with them.
@@ -23,6 +23,7 @@ void History::push(Step step) {
     for (const Step& dropped : m_redo) m_bytes -= dropped.storedBytes();
     m_redo.clear();
     trim();
+    return m_undo.back();  // trimming never drops the newest step
 }
 
 Step History::takeUndo() {

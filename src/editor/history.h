@@ -57,8 +57,9 @@ public:
     void forgetClean() { m_clean = -1; }
     void setLimit(std::size_t limit);
 
-    // A new step: what could be redone is dropped.
-    void push(Step step);
+    // A new step: what could be redone is dropped. Returns the step as held, which the caller may
+    // still fill in (its size must stay).
+    Step& push(Step step);
     // The step to apply for an undo or a redo; the caller applies it and hands it back with
     // undone() or redone(), or with putBack() when it could not be applied.
     Step takeUndo();

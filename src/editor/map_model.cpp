@@ -93,29 +93,33 @@ PixelRect MapModel::onMap(const PixelRect& area) const {
     return clipped.empty() ? PixelRect{} : clipped;
 }
 
-PixelRect MapModel::putBlock(const PixelRect& area, const std::vector<RgbTriple>& pixels,
-                             int texture) {
+PixelRect MapModel::putBlock(const PixelRect& area, std::vector<RgbTriple> pixels, int texture) {
     const PixelRect clipped = onMap(area);
     if (clipped.empty()) return {};
     closeStrokeStep();
-    const int width = area.right - area.left;
-    const std::size_t clippedWidth = std::size_t(clipped.right - clipped.left);
-    // The step is made before anything changes: without memory for it, nothing does.
+    // The part on the map, its rows packed to its width in the block's own memory (each row
+    // moves down or stays): the step's pixels.
+    if (clipped != area) {
+        const std::size_t width = std::size_t(area.right - area.left);
+        const std::size_t clippedWidth = std::size_t(clipped.right - clipped.left);
+        RgbTriple* out = pixels.data();
+        for (int y = clipped.top; y < clipped.bottom; ++y, out += clippedWidth) {
+            std::memmove(out,
+                         pixels.data() + std::size_t(y - area.top) * width +
+                             std::size_t(clipped.left - area.left),
+                         clippedWidth * 3);
+        }
+        pixels.resize(clippedWidth * std::size_t(clipped.bottom - clipped.top));
+    }
     Step step;
     step.kind = Step::Kind::Pixels;
     step.texture = texture;
     step.area = clipped;
-    step.pixels.resize(clippedWidth * std::size_t(clipped.bottom - clipped.top));
-    for (int y = clipped.top; y < clipped.bottom; ++y) {
-        std::memcpy(step.pixels.data() + std::size_t(y - clipped.top) * clippedWidth,
-                    m_document.TextureMap.row(y) + clipped.left, clippedWidth * 3);
-    }
-    m_history.push(std::move(step));  // first: without memory for it, nothing changes
-    // The block's part on the map, rows `width` apart.
-    writePixels(clipped,
-                pixels.data() + std::size_t(clipped.top - area.top) * std::size_t(width) +
-                    (clipped.left - area.left),
-                std::size_t(width));
+    step.pixels = std::move(pixels);
+    // Held first: without memory for it, nothing changes. Then the map and the step trade
+    // pixels, which leaves the step with the values before.
+    Step& held = m_history.push(std::move(step));
+    exchangePixels(held.area, held.pixels);
     notifyHistory();
     return clipped;
 }
@@ -312,7 +316,8 @@ std::optional<MapModel::Applied> MapModel::redo() {
 
 // When there is no memory to keep the step, the whole history goes: its other steps may belong
 // to a map of another size, and none of them may be applied without this one.
-void MapModel::keep(Step& step, void (History::*where)(Step)) {
+template <typename Result>
+void MapModel::keep(Step& step, Result (History::*where)(Step)) {
     try {
         (m_history.*where)(std::move(step));
     } catch (const std::bad_alloc&) {
@@ -346,7 +351,7 @@ MapModel::Applied MapModel::apply(Step& step) {
             swapRecord(step);
             break;
         case Step::Kind::Placement:
-            swapPixels(step);  // first: it may run out of memory, the record swap cannot
+            swapPixels(step);
             swapRecord(step);
             break;
         case Step::Kind::Map: {
@@ -362,16 +367,27 @@ MapModel::Applied MapModel::apply(Step& step) {
 }
 
 void MapModel::swapPixels(Step& step) {
-    const PixelRect& area = step.area;
+    exchangePixels(step.area, step.pixels);
+}
+
+// The map's pixels in `area` and `pixels` (its rows, packed) trade places; the surface shows the
+// new ones and the views are told.
+void MapModel::exchangePixels(const PixelRect& area, std::vector<RgbTriple>& pixels) {
+    m_lastFill.reset();
+    TextureMap& map = m_document.TextureMap;
+    Bitmap* surface = m_gdi.bitmap(m_image.MapBitmap());
     const std::size_t width = std::size_t(area.right - area.left);
-    std::vector<RgbTriple> current(step.pixels.size());
-    for (int y = area.top; y < area.bottom; ++y) {
-        const RgbTriple* row = m_document.TextureMap.row(y) + area.left;
-        std::copy(row, row + width,
-                  current.begin() + std::ptrdiff_t(std::size_t(y - area.top) * width));
+    std::array<RgbTriple, kMapWidth> row;
+    RgbTriple* theirs = pixels.data();
+    for (int y = area.top; y < area.bottom; ++y, theirs += width) {
+        RgbTriple* mine = map.row(y) + area.left;
+        std::memcpy(row.data(), mine, width * 3);
+        std::memcpy(mine, theirs, width * 3);
+        std::memcpy(theirs, row.data(), width * 3);
+        swapRedBlue(reinterpret_cast<const std::uint8_t*>(mine),
+                    surface->row(y) + std::size_t(area.left) * 3, width);
     }
-    writePixels(area, step.pixels.data(), width);
-    step.pixels = std::move(current);
+    for (Listener* listener : m_listeners) listener->mapPixelsChanged(area);
 }
 
 void MapModel::swapRecord(Step& step) {

@@ -130,8 +130,8 @@ public:
 
     // Writes a block of `area`'s size (rows left to right, top to bottom) into the part of `area`
     // that lies on the map, as one step of the history made on texture `texture`; returns that
-    // part.
-    PixelRect putBlock(const PixelRect& area, const std::vector<RgbTriple>& pixels, int texture);
+    // part. The block's memory becomes the step's: a paste copies no pixels twice.
+    PixelRect putBlock(const PixelRect& area, std::vector<RgbTriple> pixels, int texture);
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -148,11 +148,13 @@ private:
     void tableChanged(int index);
     PixelRect onMap(const PixelRect& area) const;
     void writePixels(const PixelRect& area, const RgbTriple* pixels, std::size_t stride);
+    void exchangePixels(const PixelRect& area, std::vector<RgbTriple>& pixels);
     void keepFirstValues(const PixelRect& area);
     void closeStrokeStep();
     void fillPart(const PixelRect& area, RgbTriple colour);
     bool stepPending() const { return m_stroke && !m_stroke->written.empty(); }
-    void keep(Step& step, void (History::*where)(Step));
+    template <typename Result>
+    void keep(Step& step, Result (History::*where)(Step));
     void setNamePart(int index, std::string TextureName::*part, const std::string& text);
     // Whether texture `index`'s names differ from those last loaded or saved.
     bool nameChanged(int index) const;

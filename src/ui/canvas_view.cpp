@@ -71,6 +71,9 @@ void CanvasView::build(QWidget* container) {
     // brush size bar.
     m_zoomLabel = makeValueLabel(container, "Zoom", "", 72, 194, 100, 13);
     m_brushLabel = makeValueLabel(container, "Brush", "", 124, 394, 60, 13);
+    // A large texture's preview reaches under it: with a ground of its own its text stays
+    // legible, and a change of the preview beneath does not repaint it.
+    m_brushLabel->setAutoFillBackground(true);
     showZoomAndBrush();
     Picture6->client()->setToolTip(
         "The texture at full size. Click: zoom in; right click: zoom out; Ctrl+wheel: zoom.");

@@ -631,7 +631,8 @@ void Form1::showDocumentInTitle() {
     setWindowFilePath(path);
     setWindowTitle(QString::fromStdString(documentName(map) + "[*]" + outsideEditingNote()) +
                    " - Vellumor");
-    setWindowModified(map.modified());
+    // Qt tells the window of a change even when there is none: after every step it would.
+    if (isWindowModified() != map.modified()) setWindowModified(map.modified());
 }
 
 void Form1::SAVE_Click() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/system_clipboard.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <QClipboard>
@@ -26,11 +27,12 @@ std::optional<Picture> SystemClipboard::image() const {
     if (image.isNull()) return std::nullopt;
     // RGB32 holds opaque pixels in the same words: read as it is.
     if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_ARGB32);
+    // Appended row by row: the picture's memory is written once, with no zeros first.
     Picture picture{image.width(), image.height(), {}};
-    picture.pixels.resize(std::size_t(image.width()) * std::size_t(image.height()));
+    picture.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
     for (int y = 0; y < image.height(); ++y) {
-        std::memcpy(picture.pixels.data() + std::size_t(y) * std::size_t(image.width()),
-                    image.constScanLine(y), std::size_t(image.width()) * 4);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + image.width());
     }
     return picture;
 }

@@ -3,8 +3,10 @@
 // brush and picker on the map, and the palette's sampling and cell geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "editor/canvas.h"
 #include "editor/leading_number.h"
@@ -209,6 +211,56 @@ TEST_F(BrushOnMap, SkipsTexelsOfATextureThatLeavesTheMap) {
     EXPECT_EQ(paintTexels({0, 51210, 4, 4}, {0, 0}, 4), 0);
     EXPECT_EQ(paintTexels({300, 0, 4, 4}, {0, 0}, 4), 0);
     EXPECT_EQ(paintedTexels(), 8);
+}
+
+// A block put on the map lands where it lies on the map, row for row, as one step; undo gives
+// back every pixel it covered and redo the block again. Each block pixel is its own place in the
+// block, so a row taken from the wrong offset shows.
+TEST_F(BrushOnMap, PutsTheBlocksPartOnTheMapAsOneStepThatUndoesExactly) {
+    struct Case {
+        const char* name;
+        PixelRect area;
+    };
+    const Case cases[] = {
+        {"inside", {10, 3, 14, 6}},
+        {"over the left edge", {-3, 2, 2, 5}},
+        {"over the right edge", {253, 0, 258, 4}},
+        {"over the top", {100, -2, 104, 3}},
+        {"over the last row", {40, 14, 43, 19}},
+        {"larger than the map", {-1, -1, 257, 17}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(16);
+        const int width = c.area.right - c.area.left;
+        std::vector<RgbTriple> block;
+        for (int y = c.area.top; y < c.area.bottom; ++y)
+            for (int x = c.area.left; x < c.area.right; ++x)
+                block.push_back({std::uint8_t(x - c.area.left), std::uint8_t(y - c.area.top), 99});
+        const PixelRect put = map.putBlock(c.area, block, 3);
+        const PixelRect onMap{std::max(c.area.left, 0), std::max(c.area.top, 0),
+                              std::min(c.area.right, 256), std::min(c.area.bottom, 16)};
+        EXPECT_EQ(put, onMap);
+        auto expectMap = [&](bool withBlock) {
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 256; ++x) {
+                    const bool inBlock = withBlock && x >= onMap.left && x < onMap.right &&
+                                         y >= onMap.top && y < onMap.bottom;
+                    const RgbTriple expected =
+                        inBlock ? block[std::size_t((y - c.area.top) * width + x - c.area.left)]
+                                : RgbTriple{std::uint8_t(x), std::uint8_t(y), 7};
+                    ASSERT_EQ(textureMap()(x, y), expected) << x << ", " << y;
+                }
+            }
+            EXPECT_TRUE(map.surfaceMatchesMap());
+        };
+        expectMap(true);
+        ASSERT_EQ(map.undo()->texture, 3);
+        expectMap(false);
+        EXPECT_FALSE(map.canUndo());
+        ASSERT_TRUE(map.redo());
+        expectMap(true);
+    }
 }
 
 TEST_F(BrushOnMap, PicksTheTexelUnderThePointerWhileItIsOnTheMap) {

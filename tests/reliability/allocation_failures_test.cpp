@@ -98,7 +98,8 @@ struct Scenario {
     const char* setup;    // events before, with every allocation served
     const char* command;  // the events each run repeats with one allocation failing
     // Whether the command surely allocates from the program's code. Showing a texture may not:
-    // the canvas magnifies the preview, whose pixels fit the block it already has.
+    // the canvas magnifies the preview, whose pixels fit the block it already has. Nor may undo
+    // and redo of pixels: the step and the map trade them in place.
     bool allocates = true;
 };
 
@@ -137,7 +138,7 @@ const Scenario kScenarios[] = {
     {"pointing at the map", kLoaded,
      "Move Frame3.Picture1 button=0 x=20 y=30\nMove Frame3.Picture1 button=0 x=200 y=3"},
     {"a double click on the map", kLoaded, "DoubleClick Frame3.Picture1 button=1 x=3 y=3"},
-    {"Undo and Redo of a stroke", kPainted, "Menu UNDO\nMenu REDO"},
+    {"Undo and Redo of a stroke", kPainted, "Menu UNDO\nMenu REDO", false},
     {"Undo and Redo of Load Bitmap", kLoaded,
      "Menu LDBITMAP pick=b256-r600.bmp\nMenu UNDO\nMenu REDO\nMenu UNDO"},
     {"Undo of Update in the editor", kEditing,
