@@ -9,11 +9,20 @@ void CopyTexture(const MapModel& map, const TextureEditor& editor, Clipboard& cl
     clipboard.setImage(textureImage(map, editor.TextureRect()));
 }
 
+bool Clipboard::lendImage(const std::function<void(const PictureRows&)>& use) const {
+    const std::optional<Picture> held = image();
+    if (held) use(*held);
+    return held.has_value();
+}
+
 bool PasteIntoTexture(MapModel& map, const TextureEditor& editor, const Clipboard& clipboard,
                       Dialogs& dialogs) {
-    const std::optional<Picture> image = clipboard.image();
-    if (!image || image->width <= 0 || image->height <= 0) return false;
-    return putImageIntoTexture(map, editor, *image, dialogs) == PutOutcome::Put;
+    bool put = false;
+    clipboard.lendImage([&](const PictureRows& image) {
+        put = image.width > 0 && image.height > 0 &&
+              putImageIntoTexture(map, editor, image, dialogs) == PutOutcome::Put;
+    });
+    return put;
 }
 
 }  // namespace vellumor

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "imaging/texture_image.h"
@@ -20,6 +21,9 @@ public:
     virtual bool hasImage() const = 0;
     // The image it holds, or nothing.
     virtual std::optional<Picture> image() const = 0;
+    // Lends the image it holds to `use`, read where it lies when it can be; returns whether it
+    // held one.
+    virtual bool lendImage(const std::function<void(const PictureRows&)>& use) const;
     // Puts an image on it, in place of what it held.
     virtual void setImage(const Picture& picture) = 0;
 };

@@ -49,7 +49,7 @@ bool mapHolds(const TextureMap& map, const PixelRect& area, const std::vector<Rg
 }  // namespace
 
 PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& rect,
-                               const Picture& image, Dialogs& dialogs, std::optional<Fit>& fit) {
+                               const PictureRows& image, Dialogs& dialogs, std::optional<Fit>& fit) {
     int width = rect.TexWidth, height = rect.TexHeight;
     std::vector<RgbTriple> pixels;
     if (image.width == width && image.height == height) {
@@ -83,7 +83,7 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
     return PutOutcome::Put;
 }
 
-PutOutcome putImageIntoTexture(MapModel& map, const TextureEditor& editor, const Picture& image,
+PutOutcome putImageIntoTexture(MapModel& map, const TextureEditor& editor, const PictureRows& image,
                                Dialogs& dialogs) {
     std::optional<Fit> fit;
     return putImageIntoTexture(map, editor.CurrentTexture(), editor.TextureRect(), image, dialogs,

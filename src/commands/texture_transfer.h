@@ -39,10 +39,10 @@ enum class PutOutcome {
 // is; for another one `fit` says how, and when it holds nothing the user is asked (Scale, Crop or
 // Cancel) and a Scale or Crop answer is left in it.
 PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& rect,
-                               const Picture& image, Dialogs& dialogs, std::optional<Fit>& fit);
+                               const PictureRows& image, Dialogs& dialogs, std::optional<Fit>& fit);
 
 // The same for the editor's current texture, asking whenever the size differs.
-PutOutcome putImageIntoTexture(MapModel& map, const TextureEditor& editor, const Picture& image,
+PutOutcome putImageIntoTexture(MapModel& map, const TextureEditor& editor, const PictureRows& image,
                                Dialogs& dialogs);
 
 }  // namespace vellumor

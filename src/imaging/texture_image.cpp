@@ -31,9 +31,9 @@ constexpr std::uint8_t kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42
 
 const char* const kNotAnImage = "The file is not an image Vellumor can read";
 
-QImage wrap(const Picture& picture) {
-    return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
-                  picture.height, qsizetype(picture.width) * 4, QImage::Format_ARGB32);
+QImage wrap(const PictureRows& picture) {
+    return QImage(reinterpret_cast<const uchar*>(picture.first), picture.width, picture.height,
+                  qsizetype(picture.stride) * 4, QImage::Format_ARGB32);
 }
 
 Picture fromImage(QImage image) {
@@ -64,18 +64,18 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels) {
     return picture;
 }
 
-std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height) {
+std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height) {
     std::vector<RgbTriple> texels(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         packTexels(
-            picture.pixels.data() + std::size_t(y) * std::size_t(picture.width),
+            picture.row(y),
             reinterpret_cast<std::uint8_t*>(texels.data() + std::size_t(y) * std::size_t(width)),
             std::size_t(width));
     }
     return texels;
 }
 
-Picture scaledPicture(const Picture& picture, int width, int height) {
+Picture scaledPicture(const PictureRows& picture, int width, int height) {
     return fromImage(
         wrap(picture).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

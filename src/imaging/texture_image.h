@@ -27,15 +27,31 @@ struct Picture {
     }
 };
 
+// A picture's pixels where they are: a Picture's, or an image the platform holds, read without
+// a copy. Rows are `stride` pixels apart; valid while their owner is.
+struct PictureRows {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t* first = nullptr;
+    std::size_t stride = 0;
+
+    PictureRows(int width, int height, const std::uint32_t* first, std::size_t stride)
+        : width(width), height(height), first(first), stride(stride) {}
+    PictureRows(const Picture& picture)  // NOLINT(google-explicit-constructor): a view of it
+        : PictureRows(picture.width, picture.height, picture.pixels.data(),
+                      std::size_t(picture.width)) {}
+    const std::uint32_t* row(int y) const { return first + std::size_t(y) * stride; }
+};
+
 // An opaque picture of `width` x `height` texels (rows top first).
 Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels);
 
 // The texels of the `width` x `height` block at the picture's top left (which must hold it):
 // alpha below 128 is the transparent magenta, and any other pixel its colour.
-std::vector<RgbTriple> texelsOf(const Picture& picture, int width, int height);
+std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height);
 
 // The picture stretched to `width` x `height` with smoothing, alpha kept.
-Picture scaledPicture(const Picture& picture, int width, int height);
+Picture scaledPicture(const PictureRows& picture, int width, int height);
 
 // Writes `width` x `height` pixels (rows top first) as a PNG file when `path` ends in ".png"
 // (any case), as a 24-bit Windows bitmap when it ends in ".bmp"; atomically. Any other name is

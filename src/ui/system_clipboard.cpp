@@ -22,19 +22,42 @@ bool SystemClipboard::hasImage() const {
     return data && data->hasImage();
 }
 
-std::optional<Picture> SystemClipboard::image() const {
+namespace {
+
+// The clipboard's image as 0xAARRGGBB words: RGB32 holds opaque pixels in the same words and is
+// read as it is; any other format is converted.
+QImage clipboardImage() {
     QImage image = QGuiApplication::clipboard()->image();
+    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        image.convertTo(QImage::Format_ARGB32);
+    return image;
+}
+
+PictureRows rowsOf(const QImage& image) {
+    return {image.width(), image.height(), reinterpret_cast<const std::uint32_t*>(image.constBits()),
+            std::size_t(image.bytesPerLine()) / 4};
+}
+
+}  // namespace
+
+std::optional<Picture> SystemClipboard::image() const {
+    const QImage image = clipboardImage();
     if (image.isNull()) return std::nullopt;
-    // RGB32 holds opaque pixels in the same words: read as it is.
-    if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_ARGB32);
     // Appended row by row: the picture's memory is written once, with no zeros first.
-    Picture picture{image.width(), image.height(), {}};
-    picture.pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        picture.pixels.insert(picture.pixels.end(), row, row + image.width());
-    }
+    const PictureRows rows = rowsOf(image);
+    Picture picture{rows.width, rows.height, {}};
+    picture.pixels.reserve(std::size_t(rows.width) * std::size_t(rows.height));
+    for (int y = 0; y < rows.height; ++y)
+        picture.pixels.insert(picture.pixels.end(), rows.row(y), rows.row(y) + rows.width);
     return picture;
+}
+
+// The platform's own image, read where it lies: a paste copies none of it first.
+bool SystemClipboard::lendImage(const std::function<void(const PictureRows&)>& use) const {
+    const QImage image = clipboardImage();
+    if (image.isNull()) return false;
+    use(rowsOf(image));
+    return true;
 }
 
 // Qt offers the image in the formats the other side asks for (PNG among them).

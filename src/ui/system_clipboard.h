@@ -18,6 +18,7 @@ public:
 
     bool hasImage() const override;
     std::optional<Picture> image() const override;
+    bool lendImage(const std::function<void(const PictureRows&)>& use) const override;
     void setImage(const Picture& picture) override;
 
     std::function<void()> changed;

@@ -3,6 +3,9 @@
 // field keeps.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -71,6 +74,23 @@ TEST_F(Clipboard, CopyThenPasteRoundTripsAndAPasteIsOneStep) {
     form.UNDO->trigger();
     EXPECT_EQ(document().TextureMap, before);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// An image whose rows lie further apart than its width (as a part of a larger one may) is read
+// row for row, where it lies.
+TEST_F(Clipboard, AnImageWithPaddedRowsPastesRowForRow) {
+    constexpr int kStride = 70;
+    std::vector<QRgb> words(std::size_t(kStride) * 64, qRgb(250, 250, 250));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) words[std::size_t(y * kStride + x)] = qRgb(x, y, 9);
+    const QImage padded(reinterpret_cast<const uchar*>(words.data()), 64, 64, kStride * 4,
+                        QImage::Format_RGB32);
+    clipboard().setImage(padded);
+    form.PASTETEXTURE->trigger();
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {20, 41}})
+        EXPECT_EQ(mapAt(16 + x, 32 + y), (RgbTriple{std::uint8_t(x), std::uint8_t(y), 9}));
+    EXPECT_EQ(state.map.history().undoCount(), 1u);
+    clipboard().clear();  // before the words go
 }
 
 TEST_F(Clipboard, TexelsOffTheMapGoOutMagentaAndAreSkippedComingIn) {
