@@ -267,7 +267,9 @@ BENCHMARK(BM_UndoStroke)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A `side` x `side` image from the clipboard into the texture shown at zoom 16 (256 x 256), with
 // the repaint it asks for, against a memcpy of the canvas viewport's pixels at 3 bytes each. Two
-// images take turns, so that every paste changes every texel and is one step.
+// images take turns, so that every paste changes every texel and is one step. x_repaint: against
+// the repaint alone (the canvas viewport and the preview drawn again, nothing changed), timed in
+// turn in the same run.
 void BM_PasteTexture(benchmark::State& state) {
     const int side = int(state.range(0));
     EditorWindow window(128, 16);
@@ -281,20 +283,29 @@ void BM_PasteTexture(benchmark::State& state) {
         }
     }
     const toolkit::PictureSurface& viewport = *window.controls.Picture3;
-    const std::size_t bytes =
-        std::size_t(viewport.innerWidth()) * std::size_t(viewport.innerHeight()) * 3;
+    MemcpyBaseline baseline(std::size_t(viewport.innerWidth()) *
+                            std::size_t(viewport.innerHeight()) * 3);
     int next = 0;
-    againstMemcpy(
-        state, bytes,
-        [&] {
-            next ^= 1;
-            QGuiApplication::clipboard()->setImage(images[next]);
+    double pastes = 0, repaints = 0, copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        next ^= 1;
+        QGuiApplication::clipboard()->setImage(images[next]);
+        settle();
+        repaints += seconds([&] {
+            window.controls.Picture5->client()->update();
+            window.controls.Picture6->client()->update();
             settle();
-        },
-        [&] {
+        });
+        copies += baseline.seconds();
+        state.ResumeTiming();
+        pastes += seconds([&] {
             window.form.PASTETEXTURE->trigger();
             settle();
         });
+    }
+    state.counters["x_memcpy"] = pastes / copies;
+    state.counters["x_repaint"] = pastes / repaints;
     const TextureRect& rect = window.state.editor.TextureRect();
     const RgbTriple last = window.document().TextureMap(rect.TexLeft + 7, rect.TexTop + 9);
     if (!(last == RgbTriple{7, 9, std::uint8_t(100 * next)})) std::abort();

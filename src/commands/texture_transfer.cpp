@@ -49,7 +49,8 @@ bool mapHolds(const TextureMap& map, const PixelRect& area, const std::vector<Rg
 }  // namespace
 
 PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& rect,
-                               const PictureRows& image, Dialogs& dialogs, std::optional<Fit>& fit) {
+                               const PictureRows& image, Dialogs& dialogs,
+                               std::optional<Fit>& fit) {
     int width = rect.TexWidth, height = rect.TexHeight;
     std::vector<RgbTriple> pixels;
     if (image.width == width && image.height == height) {

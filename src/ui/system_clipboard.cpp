@@ -34,7 +34,8 @@ QImage clipboardImage() {
 }
 
 PictureRows rowsOf(const QImage& image) {
-    return {image.width(), image.height(), reinterpret_cast<const std::uint32_t*>(image.constBits()),
+    return {image.width(), image.height(),
+            reinterpret_cast<const std::uint32_t*>(image.constBits()),
             std::size_t(image.bytesPerLine()) / 4};
 }
 
