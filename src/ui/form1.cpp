@@ -631,7 +631,7 @@ void Form1::showDocumentInTitle() {
     setWindowFilePath(path);
     setWindowTitle(QString::fromStdString(documentName(map) + "[*]" + outsideEditingNote()) +
                    " - Vellumor");
-    // Qt tells the window of a change even when there is none: after every step it would.
+    // Qt redoes the title and sends an event even when the mark stays: only a change goes on.
     if (isWindowModified() != map.modified()) setWindowModified(map.modified());
 }
 
