@@ -62,6 +62,32 @@ inline Texel texelUnder(int x, int y, int zoom) {
 // the map are kept within int without changing what lies on it.
 PixelRect brushArea(const TextureRect& rect, Texel at, int b);
 
+// The top-left texels of the b x b brush squares a drag from `from` to `to` paints, `from`
+// itself excluded, in order: Bresenham's line, each step one texel across, down or both, so
+// consecutive squares overlap and the line has no gaps. Squares that cannot touch the texture are
+// skipped, so a pointer far off the canvas costs only the walk.
+template <typename Visit>
+void walkBrushLine(Texel from, Texel to, int b, const TextureRect& rect, Visit&& visit) {
+    const int dx = to.c > from.c ? to.c - from.c : from.c - to.c;
+    const int dy = -(to.r > from.r ? to.r - from.r : from.r - to.r);
+    const int sx = from.c < to.c ? 1 : -1, sy = from.r < to.r ? 1 : -1;
+    int error = dx + dy;
+    Texel at = from;
+    while (at.c != to.c || at.r != to.r) {
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.c += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.r += sy;
+        }
+        if (at.c + b > 0 && at.c < rect.TexWidth && at.r + b > 0 && at.r < rect.TexHeight)
+            visit(at);
+    }
+}
+
 // The map pixel at texture texel (c, r), which may lie just outside the texture; nothing when it
 // lies outside the map.
 const RgbTriple* texelColour(const TextureMap& map, const TextureRect& rect, Texel at);

@@ -386,7 +386,8 @@ void CanvasView::paintTo(Texel to) {
     const Texel from = std::exchange(m_dragAt, to).value();
     m_changed = Changed{};
     try {
-        paintLine(from, to);
+        walkBrushLine(from, to, m_editor.BrushSize(), m_editor.TextureRect(),
+                      [this](Texel at) { PaintBrush(at); });
     } catch (...) {
         repaintChanged();
         throw;
@@ -411,30 +412,6 @@ void CanvasView::repaintChanged() {
     const std::size_t count = std::size_t(changed->count);
     Picture6->imageChanged(std::span<const PixelRect>(changed->parts.data(), count));
     Picture5->imageChanged(std::span<const PixelRect>(canvas.data(), count));
-}
-
-// Bresenham's line: each step moves one texel across, down or both, so consecutive squares
-// overlap and the line has no gaps. Squares that cannot touch the texture are not painted, so
-// a pointer far off the canvas costs only the walk.
-void CanvasView::paintLine(Texel at, Texel to) {
-    const int dx = std::abs(to.c - at.c), dy = -std::abs(to.r - at.r);
-    const int sx = at.c < to.c ? 1 : -1, sy = at.r < to.r ? 1 : -1;
-    const TextureRect rect = m_editor.TextureRect();
-    const int b = m_editor.BrushSize();
-    int error = dx + dy;
-    while (at.c != to.c || at.r != to.r) {
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            at.c += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            at.r += sy;
-        }
-        if (at.c + b > 0 && at.c < rect.TexWidth && at.r + b > 0 && at.r < rect.TexHeight)
-            PaintBrush(at);
-    }
 }
 
 void CanvasView::HScroll2_Change() {

@@ -44,7 +44,6 @@ private:
     void PaintBrush(Texel at);
     // The brush square at every texel of the line from the drag's last texel to `to`.
     void paintTo(Texel to);
-    void paintLine(Texel from, Texel to);
     void PickColor(Texel at);
     void DrawBrushPreview();
     void Picture6_MouseDown(int button, double x, double y);

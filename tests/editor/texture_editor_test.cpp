@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "editor/canvas.h"
@@ -142,6 +144,49 @@ TEST(TextureScrollMax, StaysWithinTheReachableTextures) {
 
 // A map of `rows` rows whose pixel (x, y) is (x, y % 256, 7), held by the map model with its
 // map surface.
+// The squares a drag paints between two pointer positions: every step one texel across, down or
+// both, the start excluded, and squares that cannot touch the texture skipped at its edges.
+TEST(BrushLine, StepsOneTexelAtATimeAndSkipsSquaresOffTheTexture) {
+    struct Case {
+        const char* name;
+        Texel from, to;
+        int brush;
+        std::vector<std::pair<int, int>> visited;
+    };
+    const TextureRect rect{0, 0, 8, 8};
+    const Case cases[] = {
+        {"no move", {3, 3}, {3, 3}, 1, {}},
+        {"across", {0, 0}, {3, 0}, 1, {{1, 0}, {2, 0}, {3, 0}}},
+        {"up", {2, 2}, {2, 0}, 1, {{2, 1}, {2, 0}}},
+        {"diagonal", {0, 0}, {2, 2}, 1, {{1, 1}, {2, 2}}},
+        {"shallow", {0, 0}, {4, 1}, 1, {{1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        // Squares of 2 from the left: the one at -2 reaches column -1 only.
+        {"in from the left", {-5, 0}, {0, 0}, 2, {{-1, 0}, {0, 0}}},
+        {"out at the right", {6, 0}, {9, 0}, 2, {{7, 0}}},
+        {"out at the bottom", {0, 6}, {0, 9}, 3, {{0, 7}}},
+        {"in from above", {1, -4}, {1, -1}, 3, {{1, -2}, {1, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> visited;
+        walkBrushLine(c.from, c.to, c.brush, rect,
+                      [&](Texel at) { visited.emplace_back(at.c, at.r); });
+        EXPECT_EQ(visited, c.visited);
+    }
+    // A long steep line: as many steps as its longer side, each to a neighbour, ending at `to`.
+    Texel last{0, 0};
+    int steps = 0;
+    walkBrushLine({0, 0}, {-11, 37}, 20, {0, 0, 64, 64}, [&](Texel at) {
+        EXPECT_LE(std::abs(at.c - last.c), 1);
+        EXPECT_LE(std::abs(at.r - last.r), 1);
+        last = at;
+        ++steps;
+    });
+    EXPECT_EQ(steps, 37);
+    EXPECT_EQ(last.c, -11);
+    EXPECT_EQ(last.r, 37);
+}
+
 class BrushOnMap : public ::testing::Test {
 protected:
     void makeMap(int rows) {
