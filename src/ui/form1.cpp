@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -138,122 +137,14 @@ Form1::~Form1() {
     Frame4->setOnSharingChanged(nullptr);
 }
 
-void Form1::buildMenus() {
-    // Captions carry no '&', so no mnemonic; the standard keys for open, save, quit, undo and redo
-    // are the only shortcuts; NoRole keeps every item where it is (platforms with an application
-    // menu would otherwise move "Exit").
-    auto item = [](QMenu* menu, const char* caption) {
-        QAction* action = menu->addAction(caption);
-        action->setMenuRole(QAction::NoRole);
-        return action;
-    };
-    FILEMENU = menuBar()->addMenu("File");
-    XTIMAGE = item(FILEMENU, "Extract Image Data");
-    IMIMAGE = item(FILEMENU, "Import Image Data");
-    FILEMENU->addSeparator();  // SEP1
-    LDWAD = item(FILEMENU, "Load Wad File");
-    SAVE = item(FILEMENU, "Save");
-    SVWAD = item(FILEMENU, "Save Wad File");
-    FILEMENU->addSeparator();  // SEP3
-    SVBITMAP = item(FILEMENU, "Save As Bitmap");
-    LDBITMAP = item(FILEMENU, "Load Bitmap");
-    FILEMENU->addSeparator();  // SEP2
-    EXIT = item(FILEMENU, "Exit");
-    LDWAD->setShortcuts(QKeySequence::keyBindings(QKeySequence::Open));
-    SAVE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Save));
-    // Save Wad File is Save As: platforms without a standard key for it (Windows) get Ctrl+Shift+S.
-    QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
-    if (saveAs.isEmpty()) saveAs = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
-    SVWAD->setShortcuts(saveAs);
-    // Platforms without a standard quit key (Windows closes with Alt+F4) get Ctrl+Q.
-    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
-    if (quit.isEmpty()) quit = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
-    EXIT->setShortcuts(quit);
-    EDITMENU = menuBar()->addMenu("Edit");
-    ED_TEXTURE = item(EDITMENU, "Edit Textures");
-    VWbitmap = item(EDITMENU, "View Bitmap");
-    EDITMENU->addSeparator();
-    UNDO = item(EDITMENU, "Undo");
-    REDO = item(EDITMENU, "Redo");
-    UNDO->setShortcuts(QKeySequence::keyBindings(QKeySequence::Undo));
-#if defined(Q_OS_MACOS)
-    REDO->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
-#else
-    REDO->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-#endif
-    UNDO->setEnabled(false);
-    REDO->setEnabled(false);
-    EDITMENU->addSeparator();
-    EXTEXTURE = item(EDITMENU, "Export Texture...");
-    IMTEXTURE = item(EDITMENU, "Import Texture...");
-    EXTEXTURE->setEnabled(false);
-    IMTEXTURE->setEnabled(false);
-    EDITMENU->addSeparator();
-    OWNPIXELS = item(EDITMENU, "Give Texture Own Pixels");
-    ADDPAGE = item(EDITMENU, "Add Texture Page");
-    OWNPIXELS->setEnabled(false);
-    VIEWMENU = menuBar()->addMenu("View");
-    VWOUTLINES = item(VIEWMENU, "Texture Outlines");
-    VWFREE = item(VIEWMENU, "Free Space");
-    VWGRID = item(VIEWMENU, "Page Grid");
-    VWUNUSED = item(VIEWMENU, "Unused Textures");
-    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID, VWUNUSED}) option->setCheckable(true);
-    VIEWMENU->addSeparator();
-    ZOOMIN = item(VIEWMENU, "Zoom In");
-    ZOOMOUT = item(VIEWMENU, "Zoom Out");
-    ZOOMACTUAL = item(VIEWMENU, "Actual Size");
-    FITWIDTH = item(VIEWMENU, "Fit Width");
-    // Ctrl+= as well: on many keyboards "+" needs Shift.
-    ZOOMIN->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZOOMOUT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    buildTravelItems();
-    ZOOMACTUAL->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    VIEWMENU->addSeparator();
-    m_objectsDock = new ObjectsDock(this, m_state.map);
-    VWOBJECTS = m_objectsDock->toggleViewAction();
-    VWOBJECTS->setText("Objects");
-    VWOBJECTS->setMenuRole(QAction::NoRole);
-    VIEWMENU->addAction(VWOBJECTS);
-    FILEMENU->menuAction()->setMenuRole(QAction::NoRole);
-    EDITMENU->menuAction()->setMenuRole(QAction::NoRole);
-    VIEWMENU->menuAction()->setMenuRole(QAction::NoRole);
-}
-
 void Form1::connectHandlers() {
-    auto onClick = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    onClick(XTIMAGE, &Form1::XTIMAGE_Click);
-    onClick(IMIMAGE, &Form1::IMIMAGE_Click);
-    onClick(LDWAD, &Form1::LDWAD_Click);
-    onClick(SAVE, &Form1::SAVE_Click);
-    onClick(SVWAD, &Form1::SVWAD_Click);
-    onClick(SVBITMAP, &Form1::SVBITMAP_Click);
-    onClick(LDBITMAP, &Form1::LDBITMAP_Click);
-    onClick(EXIT, &Form1::EXIT_Click);
-    onClick(ED_TEXTURE, &Form1::ED_TEXTURE_Click);
-    onClick(VWbitmap, &Form1::VWbitmap_Click);
-    onClick(UNDO, &Form1::UNDO_Click);
-    onClick(REDO, &Form1::REDO_Click);
-    onClick(EXTEXTURE, &Form1::EXTEXTURE_Click);
-    onClick(IMTEXTURE, &Form1::IMTEXTURE_Click);
-    onClick(OWNPIXELS, &Form1::OWNPIXELS_Click);
-    onClick(ADDPAGE, &Form1::ADDPAGE_Click);
     Frame4->setOnSharingChanged([this] { showOwnPixelsState(); });
-    for (QAction* option : {VWOUTLINES, VWFREE, VWGRID, VWUNUSED})
-        onClick(option, &Form1::VIEWOPTIONS_Click);
     m_objectsDock->onObjectChosen = [this](std::vector<int> records) {
         Frame3->setObjectRecords(std::move(records));
     };
     m_objectsDock->onOpenRecord = [this](int record) {
         if (record <= kLastReachableTexture) openTexture(record);
     };
-    onClick(ZOOMIN, &Form1::ZOOMIN_Click);
-    onClick(ZOOMOUT, &Form1::ZOOMOUT_Click);
-    onClick(ZOOMACTUAL, &Form1::ZOOMACTUAL_Click);
-    onClick(FITWIDTH, &Form1::FITWIDTH_Click);
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
@@ -326,16 +217,10 @@ void Form1::ResetViews() {
     Frame2->hide();
     Frame3->hide();
     Frame4->hide();
-    EXTEXTURE->setEnabled(false);
-    IMTEXTURE->setEnabled(false);
-    OWNPIXELS->setEnabled(false);
+    switchTextureCommands(false);
+    showOwnPixelsState();
     showTravelState();
-    SVBITMAP->setEnabled(false);
-    EDITMENU->menuAction()->setEnabled(false);
-    VIEWMENU->menuAction()->setEnabled(false);
-    LDBITMAP->setEnabled(false);
-    SVWAD->setEnabled(false);
-    SAVE->setEnabled(false);
+    switchDocumentCommands(false);
     showStartHint();
 }
 
@@ -347,12 +232,7 @@ void Form1::showStartHint() {
 }
 
 void Form1::EnableDocumentCommands() {
-    SVBITMAP->setEnabled(true);
-    EDITMENU->menuAction()->setEnabled(true);
-    VIEWMENU->menuAction()->setEnabled(true);
-    LDBITMAP->setEnabled(true);
-    SVWAD->setEnabled(true);
-    SAVE->setEnabled(true);
+    switchDocumentCommands(true);
 }
 
 // ---- Commands ----
@@ -450,8 +330,7 @@ void Form1::restoreViews(const Views& views) {
 }
 
 void Form1::enableTextureCommands() {
-    EXTEXTURE->setEnabled(true);
-    IMTEXTURE->setEnabled(true);
+    switchTextureCommands(true);
     showOwnPixelsState();
     showTravelState();
 }

@@ -180,9 +180,12 @@ private:
     void openTexture(int texture);
     // The commands on the editor's texture, on while the editor shows.
     void enableTextureCommands();
+    // The menu items a document or the editor turns on (form1_menus.cpp).
+    void switchDocumentCommands(bool on);
+    void switchTextureCommands(bool on);
     void showOwnPixelsState();
-    // The clipboard and image editor items (form1_travel.cpp).
-    void buildTravelItems();
+    // The clipboard and the image editor behind their items (form1_travel.cpp).
+    void setUpTravel();
     void showTravelState();
     std::string outsideEditingNote() const;
 

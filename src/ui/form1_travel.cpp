@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -58,41 +57,11 @@ QString editingFolderParent() {
 
 }  // namespace
 
-void Form1::buildTravelItems() {
-    auto item = [this](const char* name, const char* caption) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(name);
-        action->setMenuRole(QAction::NoRole);
-        return action;
-    };
-    COPYTEXTURE = item("COPYTEXTURE", "Copy Texture");
-    PASTETEXTURE = item("PASTETEXTURE", "Paste Into Texture");
-    EDITOUTSIDE = item("EDITOUTSIDE", "Edit in Image Editor");
-    STOPOUTSIDE = item("STOPOUTSIDE", "Stop Editing Outside");
-    PREFERENCES = item("PREFERENCES", "Preferences...");
-    COPYTEXTURE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Copy));
-    PASTETEXTURE->setShortcuts(QKeySequence::keyBindings(QKeySequence::Paste));
-    EDITOUTSIDE->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+// What Copy and Paste act on is decided before their items reach the texture.
+void Form1::setUpTravel() {
     auto* keys = new TextFieldKeys(this);
     COPYTEXTURE->installEventFilter(keys);
     PASTETEXTURE->installEventFilter(keys);
-
-    // After Import Texture: the other ways a texture travels.
-    const QList<QAction*> items = EDITMENU->actions();
-    const qsizetype after = items.indexOf(IMTEXTURE);
-    QAction* before = after + 1 < items.size() ? items[after + 1] : nullptr;
-    EDITMENU->insertActions(before, {COPYTEXTURE, PASTETEXTURE});
-    EDITMENU->insertSeparator(before);
-    EDITMENU->insertActions(before, {EDITOUTSIDE, STOPOUTSIDE});
-    EDITMENU->addSeparator();
-    EDITMENU->addAction(PREFERENCES);
-
-    connect(COPYTEXTURE, &QAction::triggered, this, [this] { COPYTEXTURE_Click(); });
-    connect(PASTETEXTURE, &QAction::triggered, this, [this] { PASTETEXTURE_Click(); });
-    connect(EDITOUTSIDE, &QAction::triggered, this, [this] { EDITOUTSIDE_Click(); });
-    connect(STOPOUTSIDE, &QAction::triggered, this, [this] { STOPOUTSIDE_Click(); });
-    connect(PREFERENCES, &QAction::triggered, this, [this] { PREFERENCES_Click(); });
-
     m_clipboard = new SystemClipboard(this);
     m_clipboard->changed = [this] { showTravelState(); };
     m_outside = std::make_unique<OutsideEditing>(m_state.map, m_dialogs, openInImageEditor,

@@ -132,8 +132,13 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
             EXPECT_EQ(a->shortcut().isEmpty(), !standard) << a->text().toStdString();
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
+            // Named as the window's member, for outside checks (the dock's own item aside).
+            if (a != form.VWOBJECTS)
+                EXPECT_FALSE(a->objectName().isEmpty()) << a->text().toStdString();
         }
     }
+    EXPECT_EQ(form.SVWAD->objectName(), "SVWAD");
+    EXPECT_EQ(form.PASTETEXTURE->objectName(), "PASTETEXTURE");
     EXPECT_EQ(form.UNDO->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
     EXPECT_TRUE(form.UNDO->shortcuts().contains(QKeySequence("Ctrl+Z")));
     EXPECT_EQ(form.REDO->shortcuts(),
