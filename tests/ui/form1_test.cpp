@@ -133,8 +133,9 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
             EXPECT_FALSE(a->text().contains('&'));
             EXPECT_EQ(a->menuRole(), QAction::NoRole);
             // Named as the window's member, for outside checks (the dock's own item aside).
-            if (a != form.VWOBJECTS)
+            if (a != form.VWOBJECTS) {
                 EXPECT_FALSE(a->objectName().isEmpty()) << a->text().toStdString();
+            }
         }
     }
     EXPECT_EQ(form.SVWAD->objectName(), "SVWAD");
