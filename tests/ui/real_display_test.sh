@@ -52,6 +52,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     if [ -s "$work/app.log" ]; then echo "--- program output" >&2; cat "$work/app.log" >&2; fi
+    if [ -s "$work/xvfb.log" ]; then echo "--- Xvfb output" >&2; cat "$work/xvfb.log" >&2; fi
     exit 1
 }
 
@@ -59,9 +60,11 @@ for tool in Xvfb xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
 done
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 3. -noreset: the server stays up
+# between one program and the next; resetting when the last client left, it once refused the
+# next connection ("Can't open display").
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do
     [ -s "$work/display" ] && break
