@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/bitmap_layout.h"
+#include "base/number_text.h"
 #include "document/file_io.h"
 #include "imaging/pixel_swap.h"
 
@@ -239,7 +240,7 @@ std::string readPlainMap(std::span<const std::uint8_t> bytes, const HeaderCheck&
 }
 
 std::string widthReason(std::int64_t width) {
-    return "The bitmap is " + std::to_string(width) + " pixels wide; a texture map is " +
+    return "The bitmap is " + countOf(width, "pixel", "pixels") + " wide; a texture map is " +
            std::to_string(kMapWidth) + " pixels wide";
 }
 
