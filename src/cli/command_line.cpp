@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "base/number_text.h"
 #include "cli/console_dialogs.h"
 #include "commands/dialogs.h"
 #include "commands/messages.h"
@@ -190,7 +191,15 @@ bool addNames(const std::string& file, std::int32_t numTextures, Dialogs& dialog
     return !read.isFailed();
 }
 
-// The counts of the objects after the map, or why they cannot be read.
+// The polygons the objects draw: a mesh counts once for each time an object draws it.
+std::int64_t polygonsDrawn(const WadObjects& objects) {
+    std::int64_t drawn = 0;
+    for (const WadObject& object : objects.objects()) drawn += object.polygons;
+    return drawn;
+}
+
+// The counts of the objects after the map, or why they cannot be read. "polygons" are those of
+// the mesh data, each mesh once.
 void insertObjectCounts(QJsonObject& object, const WadObjects& objects) {
     if (!objects.readable()) {
         object.insert("objectsError", QString::fromStdString(objects.reason()));
@@ -199,7 +208,12 @@ void insertObjectCounts(QJsonObject& object, const WadObjects& objects) {
     object.insert("movables", objects.movables());
     object.insert("statics", objects.statics());
     object.insert("polygons", qint64(objects.polygons()));
+    object.insert("polygonsDrawn", qint64(polygonsDrawn(objects)));
     object.insert("unusedRecords", objects.unusedCount());
+}
+
+void writeJson(const QJsonObject& object, std::ostream& out) {
+    out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString() << std::flush;
 }
 
 int listObjects(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
@@ -209,9 +223,17 @@ int listObjects(const std::string& file, bool json, std::ostream& out, std::ostr
     WadObjects objects;
     const FileResult read =
         orOutOfMemory(file, [&] { return readWadObjectsFile(file, outline, objects); });
-    if (!reportOutcome(dialogs, read, kNotLoaded)) return 1;
+    // A failure is said on standard error and, with --json, as an object in place of the list.
+    QJsonObject whole{{"file", QString::fromStdString(file)}};
+    if (!reportOutcome(dialogs, read, kNotLoaded)) {
+        whole.insert("error", QString::fromStdString(read.reason));
+        if (json) writeJson(whole, out);
+        return 1;
+    }
     if (!objects.readable()) {
         err << file << ": the objects after the map cannot be read: " << objects.reason() << '\n';
+        insertObjectCounts(whole, objects);
+        if (json) writeJson(whole, out);
         return 1;
     }
     QJsonArray list;
@@ -230,16 +252,15 @@ int listObjects(const std::string& file, bool json, std::ostream& out, std::ostr
         }
         out << objectLabel(object) << ": " << object.meshes.size()
             << (object.meshes.size() == 1 ? " mesh, " : " meshes, ") << object.polygons
-            << (object.polygons == 1 ? " polygon, " : " polygons, ")
+            << (object.polygons == 1 ? " polygon drawn, " : " polygons drawn, ")
             << (object.records.empty() ? "no records" : "records");
         for (const RecordUse& use : object.records) out << ' ' << use.record;
         out << '\n';
     }
     if (json) {
-        QJsonObject whole{{"file", QString::fromStdString(file)}};
         insertObjectCounts(whole, objects);
         whole.insert("objects", list);
-        out << QJsonDocument(whole).toJson(QJsonDocument::Indented).toStdString();
+        writeJson(whole, out);
     }
     out << std::flush;
     return 0;
@@ -297,7 +318,8 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
         }
         out << "  movables:    " << wadObjects.movables()
             << "\n  statics:     " << wadObjects.statics()
-            << "\n  polygons:    " << wadObjects.polygons()
+            << "\n  polygons:    " << wadObjects.polygons() << " in the mesh data, "
+            << polygonsDrawn(wadObjects) << " drawn"
             << "\n  unused:      " << wadObjects.unusedCount()
             << (wadObjects.unusedCount() == 1 ? " record\n" : " records\n");
     }
@@ -380,8 +402,9 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return refuse(std::string(command->name) + " needs at least one WAD");
     }
     if (command->operands > 0 && operands.size() != command->operands) {
-        return refuse(std::string(command->name) + " takes " + std::to_string(command->operands) +
-                      " arguments, not " + std::to_string(operands.size()));
+        return refuse(std::string(command->name) + " takes " +
+                      countOf(command->operands, "argument", "arguments") + ", not " +
+                      std::to_string(operands.size()));
     }
     if (parser.isSet(json) && command->command != Command::Info &&
         command->command != Command::Objects) {
