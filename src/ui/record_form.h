@@ -39,6 +39,9 @@ public:
     // How many other records overlap the shown texture's pixels; called when that may change.
     int sharingRecords() const { return m_sharing; }
     std::function<void()> onSharingChanged;
+    // Enter in the number field opened the texture typed: the field gives up the keyboard, so
+    // that the texture's commands (Copy, Paste, Edit in Image Editor) reach the texture.
+    std::function<void()> onNumberEntered;
 
 private:
     void build(QWidget* container);
@@ -47,7 +50,8 @@ private:
     void VScroll3_Change();
     void select(std::int16_t index);  // the texture, through the editor
     void Command2_Click();            // "Texture :"
-    void Command3_Click();            // "Update"
+    void Text1_Enter();
+    void Command3_Click();  // "Update"
     void Text9_Change();
     void Text10_Change();
     void recordChanged(int index) override;
