@@ -271,19 +271,28 @@ void Form1::IMIMAGE_Click() {
     if (document) EnableDocumentCommands();
 }
 
-// A done import shows no panel; an import into the document's own file asks whether to load it
-// again, since the document no longer matches it.
+// A done import shows no panel, so the status bar says what it did; an import into the
+// document's own file asks whether to load it again, since the document no longer matches it.
 void Form1::Command1_Click() {
     const Views before = views();
     ResetViews();
     repaint();
     const int replacements = m_replacements;
     bool imported = false;
+    QString status;
     command(kNotImported, [&] {
         const FileResult result = RawImport(m_state.map, m_dialogs);
         if (!result.isDone()) return;
         imported = true;
-        offerReload(m_state.map, m_dialogs, result.path);
+        const QString wad = QFileInfo(QString::fromStdString(result.path)).fileName();
+        status = QString("Imported %1.raw into %1").arg(wad);
+        if (!isDocumentFile(m_state.map, result.path)) {
+            status += ".";
+        } else if (offerReload(m_state.map, m_dialogs, result.path)) {
+            status += " and loaded it again.";
+        } else {
+            status += "; your document was kept as it was: saving it writes over the import.";
+        }
     });
     if (m_replacements != replacements) {
         showMapView();
@@ -291,6 +300,7 @@ void Form1::Command1_Click() {
         restoreViews({imported ? nullptr : before.panel, before.documentCommands});
     }
     showStartHint();
+    if (!status.isEmpty()) showStatus(status);
 }
 
 void Form1::LDWAD_Click() {

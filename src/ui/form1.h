@@ -188,6 +188,8 @@ private:
     void setUpTravel();
     void showTravelState();
     std::string outsideEditingNote() const;
+    // What a command did where nothing else shows it, in the status bar for a while.
+    void showStatus(const QString& text);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
@@ -203,6 +205,8 @@ private:
     bool m_editorShown = false;  // whether the editor showed a texture of the map held
     SystemClipboard* m_clipboard = nullptr;
     std::unique_ptr<OutsideEditing> m_outside;  // the textures open in an image editor
+    // Whether showStatus watches its message go.
+    bool m_statusFollowed = false;
 };
 
 }  // namespace vellumor

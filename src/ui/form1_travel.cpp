@@ -23,6 +23,9 @@ const char* const kNotPasted = "The image could not be pasted into the texture."
 const char* const kNotCopied = "The texture could not be copied.";
 const char* const kNotOpenedOutside = "The texture could not be opened in an image editor.";
 
+// How long a command's status stays: long enough to be read after a dialog has closed.
+constexpr int kStatusMilliseconds = 20000;
+
 // What Copy and Paste act on, decided here once: a text field with the keyboard keeps its own
 // copy and paste; otherwise the keys reach the current texture. Qt gives most fields their keys
 // first; this catches the rest (a read-only field) before the texture takes them.
@@ -93,6 +96,19 @@ void Form1::showTravelState() {
         bar->clearMessage();
         bar->hide();
     }
+}
+
+void Form1::showStatus(const QString& text) {
+    QStatusBar* bar = statusBar();
+    if (!m_statusFollowed) {
+        m_statusFollowed = true;
+        // Once it has gone, the bar shows what it showed before, or hides.
+        connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+            if (message.isEmpty()) showTravelState();
+        });
+    }
+    bar->show();
+    bar->showMessage(text, kStatusMilliseconds);
 }
 
 // " - texture 12 is open in an image editor", or the textures (several), or nothing.
