@@ -23,9 +23,10 @@ class QTimer;
 namespace vellumor {
 
 // The program and arguments that the image editor's command line `command` runs to open `path`:
-// words split at blanks, single or double quotes grouping words (in double quotes \" and \\
-// stand for " and \), %f, %F, %u and %U the path and %% a percent sign, anywhere in a word. The
-// path is added as the last argument when no word names it. Never run through a shell.
+// words split at blanks, single or double quotes grouping words (a backslash before " or before
+// a backslash in double quotes stands for that character), %f, %F, %u and %U the path and %% a
+// percent sign, anywhere in a word. The path is added as the last argument when no word names
+// it. Never run through a shell.
 struct EditorCommand {
     std::vector<std::string> words;  // the program, then its arguments
     std::string problem;             // why the command cannot run; empty when it can
