@@ -88,8 +88,9 @@ struct OutsideEditing::Watch {
     // Deleted later: a watch may end from within its own timer's timeout (a question open).
     std::unique_ptr<QTimer, void (*)(QTimer*)> timer{new QTimer,
                                                      [](QTimer* t) { t->deleteLater(); }};
-    FileState snapshot;                   // the file when it last changed
-    std::vector<std::uint8_t> lastBytes;  // what was last written or read: the same again is no save
+    FileState snapshot;  // the file when it last changed
+    std::vector<std::uint8_t>
+        lastBytes;   // what was last written or read: the same again is no save
     Texels written;  // the texels the file held when written or last taken in: what a save changed
     std::optional<Fit> fit;  // the answer for an image of another size ...
     int fitSizes[4] = {};    // ... given for this image and texture size
@@ -153,8 +154,8 @@ bool OutsideEditing::start(int texture) {
     watch->path = QDir(m_folder).filePath(QString("texture-%1.png").arg(texture));
     const std::string path = watch->path.toStdString();
     watch->written = {rect.TexWidth, rect.TexHeight, texturePixels(m_map, rect)};
-    const FileResult written = writeTextureImage(path, rect.TexWidth, rect.TexHeight,
-                                                 watch->written.texels);
+    const FileResult written =
+        writeTextureImage(path, rect.TexWidth, rect.TexHeight, watch->written.texels);
     if (!written.isDone()) {
         m_dialogs.showMessage(failureMessage(kNotOpened, written));
         return false;
@@ -289,7 +290,8 @@ void OutsideEditing::readBack(Watch& watch) {
         return;
     }
     if (read.bytes == watch.lastBytes) return;
-    if (!isCompletePng(read.bytes.data(), read.bytes.size())) return;  // the next change finishes it
+    if (!isCompletePng(read.bytes.data(), read.bytes.size()))
+        return;  // the next change finishes it
     Picture image;
     std::string reason;
     if (!decodePicture(read.bytes.data(), read.bytes.size(), image, reason)) return;
@@ -350,8 +352,9 @@ PutOutcome OutsideEditing::takeIn(int texture, const TextureRect& rect, const Pi
         saved = {width, height, texelsOf(image, width, height)};
     } else {
         if (!fit) {
-            const Answer answer = m_dialogs.ask(
-                QuestionKind::ScaleCropCancel, sizeQuestion(image.width, image.height, width, height));
+            const Answer answer =
+                m_dialogs.ask(QuestionKind::ScaleCropCancel,
+                              sizeQuestion(image.width, image.height, width, height));
             if (answer == Answer::Scale) fit = Fit::Scale;
             if (answer == Answer::Crop) fit = Fit::Crop;
             if (!fit) return PutOutcome::Cancelled;
@@ -405,12 +408,13 @@ PutOutcome OutsideEditing::takeIn(int texture, const TextureRect& rect, const Pi
 // own change of the file is then no save.
 void OutsideEditing::writeAgain(Watch& watch) {
     const std::string path = watch.path.toStdString();
-    const FileResult written = writeTextureImage(path, watch.written.width, watch.written.height,
-                                                 watch.written.texels);
+    const FileResult written =
+        writeTextureImage(path, watch.written.width, watch.written.height, watch.written.texels);
     if (!written.isDone()) {
         notice("Texture " + std::to_string(watch.texture) +
                " keeps texels its image editor's file does not show, and the file could not be "
-               "written again: " + written.reason);
+               "written again: " +
+               written.reason);
         return;
     }
     watch.lastBytes = platform::readRegularFile(path, kMaxFileBytes).bytes;

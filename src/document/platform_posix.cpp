@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__linux__)
@@ -51,9 +51,9 @@ std::string folderWriteProblem(const std::string& folder) {
 namespace {
 
 std::string notRegular(mode_t mode) {
-    const char* what = S_ISLNK(mode)    ? "a link, which is not followed"
-                       : S_ISFIFO(mode) ? "a FIFO"
-                       : S_ISDIR(mode)  ? "a folder"
+    const char* what = S_ISLNK(mode)                    ? "a link, which is not followed"
+                       : S_ISFIFO(mode)                 ? "a FIFO"
+                       : S_ISDIR(mode)                  ? "a folder"
                        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
                        : S_ISSOCK(mode)                 ? "a socket"
                                                         : "not a regular file";
@@ -178,7 +178,8 @@ RegularFileRead readRegularFile(const std::string& path, std::size_t limit) {
         done += std::size_t(in.gcount());
     }
     if (done > limit) {
-        read.problem = "it is larger than " + std::to_string(limit) + " bytes, the most that is read";
+        read.problem =
+            "it is larger than " + std::to_string(limit) + " bytes, the most that is read";
         read.bytes.clear();
         return read;
     }

@@ -16,12 +16,12 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include "support/program.h"
 #include "ui/preferences_dialog.h"
@@ -237,8 +237,9 @@ TEST_F(OutsideEditingTest, SeveralTexturesAtOnceAndNoFileOutlivesItsWatchOrThePr
     EXPECT_TRUE(form().outsideEditing().textures().empty());
     EXPECT_TRUE(QDir(folder).entryList({"*.png*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(form().windowTitle().contains("image editor"));
-    EXPECT_TRUE(status().startsWith("Another WAD was loaded: saves of textures 0, 1 in the image "
-                                    "editor are no longer taken in"))
+    EXPECT_TRUE(
+        status().startsWith("Another WAD was loaded: saves of textures 0, 1 in the image "
+                            "editor are no longer taken in"))
         << status().toStdString();
     // A save that comes after that is not taken in, is removed, and is told of.
     QImage late(64, 64, QImage::Format_RGB32);
@@ -270,7 +271,8 @@ TEST_F(OutsideEditingTest, ASaveTakesInOnlyTheTexelsItChanged) {
     EXPECT_EQ(mapAt(102, 12), painted);
     EXPECT_EQ(mapAt(107, 17), (RgbTriple{1, 2, 3}));
     EXPECT_EQ(QImage(file1).pixel(2, 2), qRgb(painted.R, painted.G, painted.B));
-    EXPECT_TRUE(status().startsWith("Texture 1 kept texels changed here")) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Texture 1 kept texels changed here"))
+        << status().toStdString();
 
     // Two textures sharing texels: a save of one keeps what the other's save put there.
     const QString file0 = openOutside(0);
