@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QString>
 
 #include "commands/outside_editing.h"
 #include "document/file_result.h"
@@ -25,6 +26,8 @@ class QLabel;
 class QMenu;
 class QSessionManager;
 class QSettings;
+
+class QTimer;
 
 namespace vellumor {
 
@@ -187,6 +190,7 @@ private:
     // The clipboard and the image editor behind their items (form1_travel.cpp).
     void setUpTravel();
     void showTravelState();
+    void showTravelNotice(const std::string& text);
     std::string outsideEditingNote() const;
     // What a command did where nothing else shows it, in the status bar for a while.
     void showStatus(const QString& text);
@@ -207,6 +211,8 @@ private:
     std::unique_ptr<OutsideEditing> m_outside;  // the textures open in an image editor
     // Whether showStatus watches its message go.
     bool m_statusFollowed = false;
+    QString m_travelNotice;  // in the status line for a while
+    QTimer* m_travelNoticeTimer = nullptr;
 };
 
 }  // namespace vellumor

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "commands/clipboard.h"
 #include "commands/messages.h"
@@ -22,6 +23,8 @@ namespace {
 const char* const kNotPasted = "The image could not be pasted into the texture.";
 const char* const kNotCopied = "The texture could not be copied.";
 const char* const kNotOpenedOutside = "The texture could not be opened in an image editor.";
+// How long a notice of the image editor's files stays in the status line.
+constexpr int kNoticeMilliseconds = 10000;
 
 // How long a command's status stays: long enough to be read after a dialog has closed.
 constexpr int kStatusMilliseconds = 20000;
@@ -70,9 +73,17 @@ void Form1::setUpTravel() {
     m_outside = std::make_unique<OutsideEditing>(m_state.map, m_dialogs, openInImageEditor,
                                                  editingFolderParent());
     m_outside->onChanged = [this] {
+        m_travelNotice.clear();  // what is open now says more than an older notice
         showTravelState();
         showDocumentInTitle();
     };
+    m_outside->onNotice = [this](const std::string& text) { showTravelNotice(text); };
+    m_travelNoticeTimer = new QTimer(this);
+    m_travelNoticeTimer->setSingleShot(true);
+    connect(m_travelNoticeTimer, &QTimer::timeout, this, [this] {
+        m_travelNotice.clear();
+        showTravelState();
+    });
     // What the views post while they follow a save is shown once it is in.
     m_outside->runChange = [this](const std::function<void()>& change) {
         runCommand(kNotOpenedOutside, change);
@@ -80,7 +91,8 @@ void Form1::setUpTravel() {
 }
 
 // Copy and Edit in Image Editor while the editor shows; Paste while it shows and the clipboard
-// holds an image; Stop while a texture is open outside.
+// holds an image; Stop while a texture is open outside. The status line shows a notice while it
+// lasts, else which textures are open outside.
 void Form1::showTravelState() {
     const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
     COPYTEXTURE->setEnabled(editor);
@@ -89,7 +101,10 @@ void Form1::showTravelState() {
     const std::vector<int> open = m_outside->textures();
     STOPOUTSIDE->setEnabled(!open.empty());
     const std::string note = outsideEditingNote();
-    if (!open.empty()) {
+    if (!m_travelNotice.isEmpty()) {
+        statusBar()->show();
+        statusBar()->showMessage(m_travelNotice);
+    } else if (!open.empty()) {
         statusBar()->show();
         statusBar()->showMessage(QString::fromStdString(note.substr(3)));
     } else if (QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -109,6 +124,12 @@ void Form1::showStatus(const QString& text) {
     }
     bar->show();
     bar->showMessage(text, kStatusMilliseconds);
+}
+
+void Form1::showTravelNotice(const std::string& text) {
+    m_travelNotice = QString::fromStdString(text);
+    m_travelNoticeTimer->start(kNoticeMilliseconds);
+    showTravelState();
 }
 
 // " - texture 12 is open in an image editor", or the textures (several), or nothing.
