@@ -214,8 +214,12 @@ void OutsideEditing::readBack(Watch& watch) {
     if (!isCompletePng(data, std::size_t(bytes.size()))) return;  // the next change finishes it
     Picture image;
     std::string reason;
-    if (!decodePicture(data, std::size_t(bytes.size()), image, reason)) return;
     watch.lastBytes = bytes;
+    if (!decodePicture(data, std::size_t(bytes.size()), image, reason)) {
+        // Said once for these bytes; the editor's next save is looked at afresh.
+        m_dialogs.showMessage(std::string(kNotReadBack) + "\n\n" + reason + ".");
+        return;
+    }
 
     const int texture = watch.texture;
     const WadDocument& document = m_map.document();

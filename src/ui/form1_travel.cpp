@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -19,7 +20,6 @@ namespace vellumor {
 
 namespace {
 
-const char* const kNotPasted = "The image could not be pasted into the texture.";
 const char* const kNotCopied = "The texture could not be copied.";
 const char* const kNotOpenedOutside = "The texture could not be opened in an image editor.";
 
@@ -115,6 +115,21 @@ void Form1::PASTETEXTURE_Click() {
     if (!PASTETEXTURE->isEnabled()) return;
     runCommand(kNotPasted,
                [this] { PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs); });
+}
+
+// While the editor shows, the paste key is never lost without a word: with Paste off (nothing on
+// the clipboard that it takes) the key falls through to the window, which says why. A text field
+// keeps its own paste, and never lets the key through.
+void Form1::keyPressEvent(QKeyEvent* event) {
+    const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
+    if (event->matches(QKeySequence::Paste) && editor && !PASTETEXTURE->isEnabled()) {
+        runCommand(kNotPasted, [this] {
+            PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs);
+        });
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Form1::EDITOUTSIDE_Click() {
