@@ -13,7 +13,7 @@ namespace {
 
 // What a texel gets as transparent: alpha below 128, as texelsOf reads it, or the magenta itself.
 bool isKey(std::uint32_t pixel) {
-    return (pixel >> 24) < 128 || (pixel & 0xffffffu) == 0xff00ffu;
+    return (pixel < 0x80000000u) | ((pixel & 0xffffffu) == 0xff00ffu);
 }
 
 // The source pixels one target pixel covers along one axis, with how much of each: pixel `i` of
@@ -48,15 +48,53 @@ struct Spans {
 
 struct Sum {
     std::uint64_t r = 0, g = 0, b = 0, seen = 0;  // colour totals, and the weight of colour
+
+    void add(std::uint32_t pixel, std::uint64_t weight) {
+        if (isKey(pixel)) return;
+        r += weight * (pixel >> 16 & 0xff);
+        g += weight * (pixel >> 8 & 0xff);
+        b += weight * (pixel & 0xff);
+        seen += weight;
+    }
 };
+
+// The totals under each target pixel of one source row. Every pixel between a span's first and
+// last lies wholly inside it, with the weight `full`: those are summed plainly, without a branch,
+// and weighted once, which is most of the work when a large image shrinks.
+void sumRow(const std::uint32_t* pixels, const Spans& across, std::uint32_t full, Sum* out) {
+    for (const Span& span : across.spans) {
+        const std::uint32_t* p = pixels + span.first;
+        const std::uint32_t* weight = across.weight.data() + span.weights;
+        Sum sum;
+        sum.add(p[0], weight[0]);
+        if (span.count > 1) {
+            std::uint32_t r = 0, g = 0, b = 0, seen = 0;
+            for (int i = 1; i < span.count - 1; ++i) {
+                const std::uint32_t q = p[i];
+                const std::uint32_t keep = 0u - std::uint32_t(!isKey(q));
+                r += (q >> 16 & 0xff) & keep;
+                g += (q >> 8 & 0xff) & keep;
+                b += q & 0xff & keep;
+                seen += keep & 1;
+            }
+            sum.r += std::uint64_t(r) * full;
+            sum.g += std::uint64_t(g) * full;
+            sum.b += std::uint64_t(b) * full;
+            sum.seen += std::uint64_t(seen) * full;
+            sum.add(p[span.count - 1], weight[span.count - 1]);
+        }
+        *out++ = sum;
+    }
+}
 
 }  // namespace
 
 // Only the colours are averaged, each by the area it covers: a texel beside the key keeps its own
 // colour instead of turning pink, and a texel goes transparent only where the key covers more than
 // half of it, so an edge moves by at most half a texel. Whole-number upscales (32 to 64) copy
-// each pixel, and shrinking averages every pixel the texel covers, which bilinear smoothing skips.
-// Each source row is read once, and nothing the size of the source is made.
+// each pixel instead of blurring it into the next, and shrinking averages every pixel the texel
+// covers. Each source row is read once, and nothing the size of the source is made: no
+// premultiplied copy, no intermediate picture.
 std::vector<RgbTriple> scaledTexels(const PictureRows& picture, int width, int height) {
     const Spans across(picture.width, width), down(picture.height, height);
     const std::size_t columns = std::size_t(width);
@@ -72,21 +110,7 @@ std::vector<RgbTriple> scaledTexels(const PictureRows& picture, int width, int h
         for (int k = 0; k < rows.count; ++k) {
             const int sourceRow = rows.first + k;
             if (sourceRow != rowRead) {  // a row that two texel rows share is read once
-                const std::uint32_t* pixels = picture.row(sourceRow);
-                for (int x = 0; x < width; ++x) {
-                    const Span& span = across.spans[std::size_t(x)];
-                    const std::uint32_t* weight = across.weight.data() + span.weights;
-                    std::uint64_t r = 0, g = 0, b = 0, seen = 0;
-                    for (int i = 0; i < span.count; ++i) {
-                        const std::uint32_t p = pixels[span.first + i];
-                        if (isKey(p)) continue;
-                        r += weight[i] * ((p >> 16) & 0xff);
-                        g += weight[i] * ((p >> 8) & 0xff);
-                        b += weight[i] * (p & 0xff);
-                        seen += weight[i];
-                    }
-                    row[std::size_t(x)] = {r, g, b, seen};
-                }
+                sumRow(picture.row(sourceRow), across, std::uint32_t(width), row.data());
                 rowRead = sourceRow;
             }
             const std::uint64_t w = down.weight[rows.weights + std::size_t(k)];

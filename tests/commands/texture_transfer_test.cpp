@@ -7,9 +7,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTest>
 
 #include "commands/bitmap_commands.h"
 #include "commands/clipboard.h"
+#include "commands/outside_editing.h"
 #include "commands/texture_commands.h"
 #include "commands/texture_transfer.h"
 #include "support/bmp_builder.h"
@@ -227,6 +229,26 @@ TEST(ImportTexture, AFileThatIsTooLargeCutShortOrNoImageSaysWhichAndChangesNothi
     }
     EXPECT_EQ(f.pixels(), before);
     EXPECT_TRUE(f.dialogs.questions.empty());
+}
+
+// An image editor's save that cannot be put in says why, once for those bytes, instead of being
+// dropped without a word.
+TEST(OutsideSave, ASaveTooLargeSaysWhy) {
+    TransferFixture f;
+    OutsideEditing outside(
+        f.map, f.dialogs, [](const std::string&) { return std::string(); },
+        QString::fromStdString(f.dir.file("editing")));
+    outside.setSettleMilliseconds(1);
+    ASSERT_TRUE(outside.start(0));
+    const TextureMap before = f.pixels();
+    testing::writeFile(outside.filePath(0), testing::pngWithoutPixels(30000, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(f.dialogs.messages,
+              std::vector<std::string>{"The image editor's save could not be put into the "
+                                       "texture.\n\nThe image is 30000 x 30000; at most 8192 x "
+                                       "8192 can be put into a texture."});
+    EXPECT_EQ(f.pixels(), before);
 }
 
 // Reads lower no limit for the whole program: after a Load Bitmap and an Import Texture, Qt's
