@@ -119,10 +119,13 @@ void Form1::PASTETEXTURE_Click() {
 
 // While the editor shows, the paste key is never lost without a word: with Paste off (nothing on
 // the clipboard that it takes) the key falls through to the window, which says why. A text field
-// keeps its own paste, and never lets the key through.
+// keeps the key as its own, also a read-only one that lets it through.
 void Form1::keyPressEvent(QKeyEvent* event) {
     const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
-    if (event->matches(QKeySequence::Paste) && editor && !PASTETEXTURE->isEnabled()) {
+    QWidget* focus = QApplication::focusWidget();
+    const bool textField = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                           qobject_cast<QPlainTextEdit*>(focus);
+    if (event->matches(QKeySequence::Paste) && editor && !textField && !PASTETEXTURE->isEnabled()) {
         runCommand(kNotPasted, [this] {
             PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs);
         });
