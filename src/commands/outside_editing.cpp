@@ -294,7 +294,14 @@ void OutsideEditing::readBack(Watch& watch) {
         return;  // the next change finishes it
     Picture image;
     std::string reason;
-    if (!decodePicture(read.bytes.data(), read.bytes.size(), image, reason)) return;
+    if (!decodePicture(read.bytes.data(), read.bytes.size(), image, reason)) {
+        // Said once for these bytes; the editor's next save is looked at afresh.
+        watch.lastBytes = std::move(read.bytes);
+        m_asking = true;
+        m_dialogs.showMessage(std::string(kNotReadBack) + "\n\n" + reason + ".");
+        m_asking = false;
+        return;
+    }
 
     const int texture = watch.texture;
     const WadDocument& document = m_map.document();

@@ -65,7 +65,7 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
             if (!fit) return PutOutcome::Cancelled;
         }
         if (*fit == Fit::Scale) {
-            pixels = texelsOf(scaledPicture(image, width, height), width, height);
+            pixels = scaledTexels(image, width, height);
         } else {
             width = std::min(width, image.width);
             height = std::min(height, image.height);

@@ -155,6 +155,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The paste key while Paste is off (form1_travel.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenus();

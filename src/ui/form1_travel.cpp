@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -20,7 +21,6 @@ namespace vellumor {
 
 namespace {
 
-const char* const kNotPasted = "The image could not be pasted into the texture.";
 const char* const kNotCopied = "The texture could not be copied.";
 const char* const kNotOpenedOutside = "The texture could not be opened in an image editor.";
 // How long a notice of the image editor's files stays in the status line.
@@ -152,6 +152,24 @@ void Form1::PASTETEXTURE_Click() {
     if (!PASTETEXTURE->isEnabled()) return;
     runCommand(kNotPasted,
                [this] { PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs); });
+}
+
+// While the editor shows, the paste key is never lost without a word: with Paste off (nothing on
+// the clipboard that it takes) the key falls through to the window, which says why. A text field
+// keeps the key as its own, also a read-only one that lets it through.
+void Form1::keyPressEvent(QKeyEvent* event) {
+    const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
+    QWidget* focus = QApplication::focusWidget();
+    const bool textField = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                           qobject_cast<QPlainTextEdit*>(focus);
+    if (event->matches(QKeySequence::Paste) && editor && !textField && !PASTETEXTURE->isEnabled()) {
+        runCommand(kNotPasted, [this] {
+            PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs);
+        });
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Form1::EDITOUTSIDE_Click() {
