@@ -367,7 +367,7 @@ PutOutcome OutsideEditing::takeIn(int texture, const TextureRect& rect, const Pi
             if (!fit) return PutOutcome::Cancelled;
         }
         if (*fit == Fit::Scale) {
-            saved = {width, height, texelsOf(scaledPicture(image, width, height), width, height)};
+            saved = {width, height, scaledTexels(image, width, height)};
         } else {
             // Past a smaller image the texture stays as it is.
             saved = {width, height, current};
