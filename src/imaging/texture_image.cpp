@@ -66,13 +66,16 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels) {
 
 std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height) {
     std::vector<RgbTriple> texels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        packTexels(
-            picture.row(y),
-            reinterpret_cast<std::uint8_t*>(texels.data() + std::size_t(y) * std::size_t(width)),
-            std::size_t(width));
-    }
+    texelsOf(picture, width, height, texels.data());
     return texels;
+}
+
+void texelsOf(const PictureRows& picture, int width, int height, RgbTriple* out) {
+    for (int y = 0; y < height; ++y) {
+        packTexels(picture.row(y),
+                   reinterpret_cast<std::uint8_t*>(out + std::size_t(y) * std::size_t(width)),
+                   std::size_t(width));
+    }
 }
 
 Picture scaledPicture(const PictureRows& picture, int width, int height) {

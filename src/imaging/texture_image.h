@@ -49,6 +49,8 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels);
 // The texels of the `width` x `height` block at the picture's top left (which must hold it):
 // alpha below 128 is the transparent magenta, and any other pixel its colour.
 std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height);
+// The same written to `out`, which holds `width` x `height` texels: one pass, nothing allocated.
+void texelsOf(const PictureRows& picture, int width, int height, RgbTriple* out);
 
 // The picture stretched to `width` x `height` with smoothing, alpha kept.
 Picture scaledPicture(const PictureRows& picture, int width, int height);
