@@ -52,7 +52,9 @@ public:
     void reset(std::size_t records) {
         for (std::size_t i = 0; i < m_size; ++i) m_counts[m_touched[i]] = 0;
         m_size = 0;
-        if (m_counts.size() != records) {
+        // All three, whenever one is off: a reset that found no memory may have sized only some.
+        if (m_counts.size() != records || m_marks.size() != (records + 63) / 64 ||
+            m_touched.size() != records + 1) {
             m_counts.assign(records, 0);
             m_marks.assign((records + 63) / 64, 0);
             m_touched.resize(records + 1);
@@ -76,8 +78,8 @@ public:
         };
         // The records of a group mostly lie near each other: the marks are read only between
         // the lowest and the highest, a word at a time, unless sorting the few is cheaper.
-        const auto [low, high] = std::minmax_element(m_touched.begin(),
-                                                     m_touched.begin() + std::ptrdiff_t(m_size));
+        const auto [low, high] =
+            std::minmax_element(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
         const std::size_t first = *low / 64, last = *high / 64;
         if (m_size * std::size_t(std::bit_width(m_size)) < last - first + 1) {
             std::sort(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
@@ -350,11 +352,11 @@ std::string TailReader::read(TailLayout& layout) {
 // The spans of `objects` moved from the arrays at `meshesFrom` and `recordsFrom` to those at
 // `meshesTo` and `recordsTo`, at the same places.
 void rebase(std::vector<WadObject>& objects, const std::int32_t* meshesFrom,
-            const std::int32_t* meshesTo, const RecordUse* recordsFrom, const RecordUse* recordsTo) {
+            const std::int32_t* meshesTo, const RecordUse* recordsFrom,
+            const RecordUse* recordsTo) {
     for (WadObject& object : objects) {
         object.meshes = {meshesTo + (object.meshes.data() - meshesFrom), object.meshes.size()};
-        object.records = {recordsTo + (object.records.data() - recordsFrom),
-                          object.records.size()};
+        object.records = {recordsTo + (object.records.data() - recordsFrom), object.records.size()};
     }
 }
 
@@ -426,9 +428,9 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     for (std::size_t i = 0; i < objectCount; ++i) {
         WadObject& object = objects.m_objects[i];
         const bool movable = i < layout.movableCount;
-        const std::uint8_t* entry =
-            movable ? layout.movables + i * kMovableBytes
-                    : layout.statics + (i - layout.movableCount) * kStaticBytes;
+        const std::uint8_t* entry = movable
+                                        ? layout.movables + i * kMovableBytes
+                                        : layout.statics + (i - layout.movableCount) * kStaticBytes;
         object.kind = movable ? ObjectKind::Movable : ObjectKind::Static;
         object.number = u32At(entry);
         const std::uint32_t count = movable ? u16At(entry + 4) : 1;
@@ -463,9 +465,9 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     for (std::size_t i = 0; i < objectCount; ++i) {
         objects.m_objects[i].meshes = std::span<const std::int32_t>(objects.m_objectMeshes)
                                           .subspan(starts[i], starts[i + 1] - starts[i]);
-        objects.m_objects[i].records = std::span<const RecordUse>(objects.m_objectRecords)
-                                           .subspan(recordStarts[i],
-                                                    recordStarts[i + 1] - recordStarts[i]);
+        objects.m_objects[i].records =
+            std::span<const RecordUse>(objects.m_objectRecords)
+                .subspan(recordStarts[i], recordStarts[i + 1] - recordStarts[i]);
     }
 
     objects.m_polygonsNaming.assign(tableSize, 0);

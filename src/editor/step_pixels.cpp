@@ -50,8 +50,7 @@ public:
             }
         }
         if (!best) {
-            void* memory =
-                ::operator new(kChunkBytes, std::align_val_t(kChunkBytes), std::nothrow);
+            void* memory = ::operator new(kChunkBytes, std::align_val_t(kChunkBytes), std::nothrow);
             if (!memory) return nullptr;
             platform::adviseHugePages(memory, kChunkBytes);
             try {
@@ -73,7 +72,8 @@ public:
         const auto chunk = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const Chunk& c) {
             return reinterpret_cast<std::uintptr_t>(c.memory) == base;
         });
-        const std::size_t at = std::size_t(static_cast<std::byte*>(block) - chunk->memory) / kUnitBytes;
+        const std::size_t at =
+            std::size_t(static_cast<std::byte*>(block) - chunk->memory) / kUnitBytes;
         chunk->mark(at, units, false);
         if (chunk->freeUnits < kUnits) return;
         const auto empty = std::count_if(m_chunks.begin(), m_chunks.end(),
