@@ -34,16 +34,25 @@ std::string sizeQuestion(int imageWidth, int imageHeight, int width, int height)
 namespace {
 
 // Whether the map already holds `pixels` (rows of `area`'s width) wherever `area` lies on it.
-bool mapHolds(const TextureMap& map, const PixelRect& area, const std::vector<RgbTriple>& pixels) {
+bool mapHolds(const TextureMap& map, const PixelRect& area, const RgbTriple* pixels) {
     const int left = std::max(area.left, 0), right = std::min(area.right, kMapWidth);
     const int top = std::max(area.top, 0), bottom = std::min(area.bottom, map.rows());
     const std::size_t width = std::size_t(area.right - area.left);
     for (int y = top; y < bottom; ++y) {
-        const RgbTriple* row = pixels.data() + std::size_t(y - area.top) * width;
+        const RgbTriple* row = pixels + std::size_t(y - area.top) * width;
         if (!std::equal(row + (left - area.left), row + (right - area.left), map.row(y) + left))
             return false;
     }
     return true;
+}
+
+// The image's top left `width` x `height` texels, converted in one pass into memory kept from
+// the last time: a paste allocates nothing, and the kernel supplies no fresh pages for it.
+const RgbTriple* keptTexels(const PictureRows& image, int width, int height) {
+    thread_local std::vector<RgbTriple> kept;
+    kept.resize(std::size_t(width) * std::size_t(height));
+    texelsOf(image, width, height, kept.data());
+    return kept.data();
 }
 
 }  // namespace
@@ -52,9 +61,10 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
                                const PictureRows& image, Dialogs& dialogs,
                                std::optional<Fit>& fit) {
     int width = rect.TexWidth, height = rect.TexHeight;
-    std::vector<RgbTriple> pixels;
+    const RgbTriple* pixels = nullptr;
+    std::vector<RgbTriple> scaled;
     if (image.width == width && image.height == height) {
-        pixels = texelsOf(image, width, height);
+        pixels = keptTexels(image, width, height);
     } else {
         if (!fit) {
             const Answer answer =
@@ -65,11 +75,12 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
             if (!fit) return PutOutcome::Cancelled;
         }
         if (*fit == Fit::Scale) {
-            pixels = scaledTexels(image, width, height);
+            scaled = scaledTexels(image, width, height);
+            pixels = scaled.data();
         } else {
             width = std::min(width, image.width);
             height = std::min(height, image.height);
-            pixels = texelsOf(image, width, height);
+            pixels = keptTexels(image, width, height);
         }
     }
     // The map is at most 256 wide and its rows fit an int: a rectangle off it writes nothing.
@@ -80,7 +91,7 @@ PutOutcome putImageIntoTexture(MapModel& map, int texture, const TextureRect& re
     }
     const PixelRect area{int(left), int(top), int(left) + width, int(top) + height};
     if (mapHolds(onMap, area, pixels)) return PutOutcome::Unchanged;
-    map.putBlock(area, std::move(pixels), texture);
+    map.putBlock(area, pixels, texture);
     return PutOutcome::Put;
 }
 

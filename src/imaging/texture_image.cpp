@@ -67,13 +67,16 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels) {
 
 std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height) {
     std::vector<RgbTriple> texels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        packTexels(
-            picture.row(y),
-            reinterpret_cast<std::uint8_t*>(texels.data() + std::size_t(y) * std::size_t(width)),
-            std::size_t(width));
-    }
+    texelsOf(picture, width, height, texels.data());
     return texels;
+}
+
+void texelsOf(const PictureRows& picture, int width, int height, RgbTriple* out) {
+    for (int y = 0; y < height; ++y) {
+        packTexels(picture.row(y),
+                   reinterpret_cast<std::uint8_t*>(out + std::size_t(y) * std::size_t(width)),
+                   std::size_t(width));
+    }
 }
 
 std::string imageSizeReason(std::int64_t width, std::int64_t height, std::string_view done) {

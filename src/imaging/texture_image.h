@@ -59,6 +59,8 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels);
 // The texels of the `width` x `height` block at the picture's top left (which must hold it):
 // alpha below 128 is the transparent magenta, and any other pixel its colour.
 std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height);
+// The same written to `out`, which holds `width` x `height` texels: one pass, nothing allocated.
+void texelsOf(const PictureRows& picture, int width, int height, RgbTriple* out);
 
 // The texels of the picture scaled to `width` x `height` by the area each source pixel covers,
 // with the colour key kept: pixels that are magenta or have alpha below 128 are transparent, a
