@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,9 +40,15 @@ QString qs(const std::string& text) {
 std::uint64_t texelHash(const std::vector<RgbTriple>& texels) {
     std::uint64_t hash = kFnvOffset;
     const auto* byte = reinterpret_cast<const std::uint8_t*>(texels.data());
-    const std::uint8_t* end = byte + texels.size() * sizeof(RgbTriple);
-    for (; byte != end; ++byte) hash = (hash ^ *byte) * kFnvPrime;
-    return hash;
+    const std::size_t size = texels.size() * sizeof(RgbTriple);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, byte + i, 8);
+        hash = (hash ^ word) * kFnvPrime;
+    }
+    for (; i < size; ++i) hash = (hash ^ byte[i]) * kFnvPrime;
+    return hash ^ (hash >> 32);
 }
 
 std::string hashText(std::uint64_t hash) {
@@ -126,7 +133,9 @@ FileResult writeManifest(const std::string& folder, const QJsonArray& textures) 
     const QJsonObject whole{
         {"program", "Vellumor"},
         {"version", 1},
-        {"hashOf", "FNV-1a 64 of each texel's red, green and blue bytes, rows top first"},
+        {"hashOf",
+         "FNV-1a 64 over the texels' red, green and blue bytes, rows top first, taken 8 bytes "
+         "at a time as little-endian words, the last few one by one; then xor its top half"},
         {"textures", textures}};
     const QByteArray bytes = QJsonDocument(whole).toJson(QJsonDocument::Indented);
     const ByteBlock parts[] = {

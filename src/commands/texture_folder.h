@@ -24,8 +24,9 @@ namespace vellumor {
 
 inline constexpr const char* kManifestName = "textures.json";
 
-// The hash a manifest keeps of a texture's pixels: 64-bit FNV-1a over each texel's R, G and B
-// bytes, rows top first.
+// The hash a manifest keeps of a texture's pixels: 64-bit FNV-1a over the texels' R, G and B
+// bytes, rows top first, taken 8 at a time as little-endian words (the last few one by one),
+// then its top half xored into the bottom.
 std::uint64_t texelHash(const std::vector<RgbTriple>& texels);
 std::string hashText(std::uint64_t hash);
 
