@@ -36,25 +36,30 @@ const TextureName& nameOf(const WadDocument& document, int record) {
 
 }  // namespace
 
+// Made aside and swapped in: without memory for it, the list stays as it was.
 void TextureList::rebuild(const WadDocument& document, const WadObjects& objects) {
+    TextureList fresh;
     const std::size_t count = document.Textures.size();
-    m_rects.resize(count);
-    m_uses.assign(count, -1);
+    fresh.m_rects.resize(count);
+    fresh.m_uses.assign(count, -1);
     for (std::size_t i = 0; i < count; ++i) {
-        m_rects[i] = ComputeTextureRect(document.Textures[i]);
-        if (objects.readable()) m_uses[i] = objects.polygonsNaming(int(i));
+        fresh.m_rects[i] = ComputeTextureRect(document.Textures[i]);
+        if (objects.readable()) fresh.m_uses[i] = objects.polygonsNaming(int(i));
     }
-    m_bands.assign(std::size_t((document.TextureMap.rows() + kBandRows - 1) / kBandRows), {});
-    index();
-    findShared();
+    fresh.m_bands.assign(std::size_t((document.TextureMap.rows() + kBandRows - 1) / kBandRows), {});
+    fresh.index();
+    fresh.findShared();
+    *this = std::move(fresh);
 }
 
 void TextureList::recordChanged(const WadDocument& document, int record) {
     if (record < 0 || std::size_t(record) >= m_rects.size()) return;
-    m_rects[std::size_t(record)] = ComputeTextureRect(document.Textures[std::size_t(record)]);
-    for (auto& band : m_bands) band.clear();
-    index();
-    findShared();
+    TextureList fresh = *this;
+    fresh.m_rects[std::size_t(record)] = ComputeTextureRect(document.Textures[std::size_t(record)]);
+    for (auto& band : fresh.m_bands) band.clear();
+    fresh.index();
+    fresh.findShared();
+    *this = std::move(fresh);
 }
 
 void TextureList::index() {

@@ -26,6 +26,7 @@ public:
     };
 
     // The table and objects as they are now; call again when the table or the objects change.
+    // Both leave the list as it was when memory runs out (std::bad_alloc).
     void rebuild(const WadDocument& document, const WadObjects& objects);
     // One record's rectangle changed (an "Update", an undo of one).
     void recordChanged(const WadDocument& document, int record);

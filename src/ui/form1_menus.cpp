@@ -175,6 +175,7 @@ void Form1::buildMenus() {
     m_texturesDock = new TexturesDock(this, m_state.map);
     VWTEXTURES = m_texturesDock->toggleViewAction();
     VWTEXTURES->setText("Textures");
+    VWTEXTURES->setObjectName("VWTEXTURES");
     VWTEXTURES->setMenuRole(QAction::NoRole);
     VIEWMENU->addAction(VWTEXTURES);
     for (QMenu* menu : {FILEMENU, EDITMENU, VIEWMENU})

@@ -2,6 +2,7 @@
 #include "ui/textures_dock.h"
 
 #include <algorithm>
+#include <new>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -76,10 +77,11 @@ TexturesDock::TexturesDock(QWidget* parent, MapModel& map)
     layout->addWidget(m_status);
     setWidget(content);
 
-    m_table->onSorted = [this] { applyFilter(); };
-    connect(m_filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(m_unusedOnly, &QCheckBox::toggled, this, [this] { applyFilter(); });
-    connect(m_sharedOnly, &QCheckBox::toggled, this, [this] { applyFilter(); });
+    const auto refilter = [this] { follow([this] { applyFilter(); }); };
+    m_table->onSorted = refilter;
+    connect(m_filter, &QLineEdit::textChanged, this, refilter);
+    connect(m_unusedOnly, &QCheckBox::toggled, this, refilter);
+    connect(m_sharedOnly, &QCheckBox::toggled, this, refilter);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && onPicked)
@@ -117,27 +119,45 @@ std::vector<int> TexturesDock::selectedRecords() const {
     return records;
 }
 
+template <typename Step>
+void TexturesDock::follow(Step&& step) {
+    try {
+        if (m_stale) {
+            fill();
+            m_stale = false;
+            return;
+        }
+        step();
+    } catch (const std::bad_alloc&) {
+        m_stale = true;
+        m_table->clear();
+    }
+}
+
 void TexturesDock::mapReplaced() {
-    fill();
+    follow([this] { fill(); });
 }
 
 void TexturesDock::mapPixelsChanged(const PixelRect& area) {
-    m_table->picturesChanged(m_list.recordsTouching(area));
+    follow([&] { m_table->picturesChanged(m_list.recordsTouching(area)); });
 }
 
 // A record's rectangle moved: its picture, size and sharing change, and so may its place in the
 // sort and the sharing of the records it left or joined.
 void TexturesDock::recordChanged(int index) {
-    m_list.recordChanged(m_map.document(), index);
-    applyFilter();
-    if (!m_table->records().empty()) {
-        emit m_table->dataChanged(m_table->index(0, 0), m_table->index(m_table->rowCount() - 1,
-                                                                       TexturesTable::Columns - 1));
-    }
+    follow([&] {
+        m_list.recordChanged(m_map.document(), index);
+        applyFilter();
+        if (!m_table->records().empty()) {
+            emit m_table->dataChanged(
+                m_table->index(0, 0),
+                m_table->index(m_table->rowCount() - 1, TexturesTable::Columns - 1));
+        }
+    });
 }
 
 void TexturesDock::historyChanged() {
-    m_table->namesChanged();
+    follow([this] { m_table->namesChanged(); });
 }
 
 void TexturesDock::fill() {

@@ -57,6 +57,10 @@ private:
     // The rows the filter and the sort give now.
     void applyFilter();
     void showCount();
+    // Runs `step` as the list follows a change: a view never throws into the model. Without
+    // memory for it, the list shows no rows until a later change finds memory to fill it anew.
+    template <typename Step>
+    void follow(Step&& step);
 
     MapModel& m_map;
     TextureList m_list;
@@ -66,6 +70,8 @@ private:
     QTableView* m_view;       // one row per record shown
     TexturesTable* m_table;
     toolkit::ValueLabel* m_status;  // how many records show of how many
+    // The list could not follow a change: it is filled anew at the next one.
+    bool m_stale = false;
 };
 
 }  // namespace vellumor

@@ -111,6 +111,13 @@ void TexturesTable::reset(std::vector<int> records) {
     endResetModel();
 }
 
+void TexturesTable::clear() {
+    beginResetModel();
+    m_records.clear();
+    m_rowOf.clear();
+    endResetModel();
+}
+
 void TexturesTable::picturesChanged(const std::vector<int>& records) {
     for (int record : records) {
         const int row = rowOf(record);

@@ -36,6 +36,8 @@ public:
     int rowOf(int record) const;
     // The table changed whole: every row anew.
     void reset(std::vector<int> records);
+    // No rows, without allocating: what the list shows when it cannot follow the map.
+    void clear();
     // The pictures of `records` changed; the rows of those shown are redrawn.
     void picturesChanged(const std::vector<int>& records);
     // Groups and names may have changed.
