@@ -30,8 +30,8 @@
 #include "editor/texture_editor.h"
 #include "ui/artwork.h"
 #include "ui/objects_dock.h"
-#include "ui/textures_dock.h"
 #include "ui/panel_place.h"
+#include "ui/textures_dock.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {

@@ -52,7 +52,7 @@ protected:
     }
     Picture exported(const std::string& file, int record) {
         const Outcome run = vellumor({"export-texture", QString::fromStdString(file),
-                                  QString::number(record), path("check.png")});
+                                      QString::number(record), path("check.png")});
         EXPECT_EQ(run.status, 0) << run.err;
         Picture picture;
         EXPECT_TRUE(readPicture(dir.file("check.png"), picture).isDone());
@@ -77,7 +77,8 @@ TEST_F(TextureFolderCommands, ExportThenImportTakesTheChangedFiles) {
 
     const testing::Bytes before = readFile(wad);
     paint("some", 2, {250, 0, 0});
-    const Outcome in = vellumor({"import-textures", path("a.wad"), path("some"), "-o", path("c.wad")});
+    const Outcome in =
+        vellumor({"import-textures", path("a.wad"), path("some"), "-o", path("c.wad")});
     EXPECT_EQ(in.status, 0) << in.err;
     EXPECT_NE(in.err.find("1 texture changed, 2 unchanged, 0 skipped"), std::string::npos)
         << in.err;
