@@ -24,6 +24,7 @@
 #include "document/wad_file.h"
 #include "document/wad_objects.h"
 #include "editor/free_texels.h"
+#include "editor/record_list.h"
 #include "editor/texture_editor.h"
 
 namespace vellumor {
@@ -39,7 +40,9 @@ enum class Command {
     ExportTexture,
     ImportTexture,
     Extract,
-    Import
+    Import,
+    ExportTextures,
+    ImportTextures
 };
 
 struct CommandInfo {
@@ -70,6 +73,13 @@ constexpr CommandInfo kCommands[] = {
     {Command::ImportTexture, "import-texture", "import-texture FILE.wad N IN [-o OUT.wad]",
      "read the image IN, of texture N's size, into texture N", 3, true,
      MapCommand::Kind::ImportTexture},
+    {Command::ExportTextures, "export-textures", "export-textures FILE.wad DIR [--records LIST]",
+     "write each texture to DIR as NNNN.png, with textures.json listing them", 2, false,
+     MapCommand::Kind::ExportTextures},
+    {Command::ImportTextures, "import-textures",
+     "import-textures FILE.wad DIR [-o OUT.wad] [--scale]",
+     "read back each NNNN.png of DIR that changed since the export", 2, true,
+     MapCommand::Kind::ImportTextures},
     {Command::Extract, "extract", "extract FILE.wad...",
      "write the map beside each WAD as FILE.wad.raw, with FILE.wad.dat", 0, false,
      MapCommand::Kind::Extract},
@@ -99,6 +109,9 @@ std::string helpText() {
         "  -y, --yes             import-map: load an image with fewer rows than the textures\n"
         "                        use (without it the command asks, answers no, and writes\n"
         "                        nothing)\n"
+        "  --records LIST        export-textures: only these records, as in 0-99,120\n"
+        "  --scale               import-textures: scale images of another size than their\n"
+        "                        texture to fit it (without it they are skipped)\n"
         "  --json                info: one JSON object per file, an array for several, with\n"
         "                        the texture names kept beside the WAD (FILE.wad.names);\n"
         "                        objects: one JSON object\n"
@@ -353,6 +366,8 @@ struct Parsed {
     long long texture = 0;
     std::string target;
     bool yes = false;
+    std::vector<int> records;
+    bool scale = false;
     int status = 0;
 };
 
@@ -368,7 +383,9 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption json("json");
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
     const QCommandLineOption yes(QStringList{"y", "yes"});
-    parser.addOptions({help, version, json, output, yes});
+    const QCommandLineOption records("records", QString(), "LIST");
+    const QCommandLineOption scale("scale");
+    parser.addOptions({help, version, json, output, yes, records, scale});
     if (!parser.parse(QStringList{"vellumor"} + markNegativeNumbers(arguments))) {
         // An unknown option is named as it was typed, dashes and all, where it can be found.
         const QStringList unknown = parser.unknownOptionNames();
@@ -413,9 +430,17 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (parser.isSet(yes) && command->command != Command::ImportMap) {
         return refuse("--yes goes with import-map only");
     }
+    if (parser.isSet(records) && command->command != Command::ExportTextures) {
+        return refuse("--records goes with export-textures only");
+    }
+    if (parser.isSet(scale) && command->command != Command::ImportTextures) {
+        return refuse("--scale goes with import-textures only");
+    }
     std::optional<QString> target;
     if (parser.isSet(output)) {
-        if (!command->takesOutput) return refuse("-o goes with import-map and import-texture only");
+        if (!command->takesOutput) {
+            return refuse("-o goes with import-map, import-texture and import-textures only");
+        }
         if (parser.values(output).size() > 1) return refuse("-o is given more than once");
         target = unmarked(parser.value(output));
     }
@@ -449,6 +474,15 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     parsed.command = command;
     parsed.json = parser.isSet(json);
     parsed.yes = parser.isSet(yes);
+    parsed.scale = parser.isSet(scale);
+    if (parser.isSet(records)) {
+        if (parser.values(records).size() > 1) return refuse("--records is given more than once");
+        std::string why;
+        const std::optional<std::vector<int>> list =
+            parseRecordList(parser.value(records).toStdString(), why);
+        if (!list) return refuse("--records: " + why);
+        parsed.records = *list;
+    }
     if (command->operands == 3) {
         bool ok = false;
         parsed.texture = operands[1].toLongLong(&ok);
@@ -511,9 +545,9 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             err << "vellumor: " << parsed.command->name << " is not available here\n";
             return 1;
         }
-        return runMapCommand(
-            {parsed.command->mapKind, parsed.files, parsed.texture, parsed.target, parsed.yes}, out,
-            err);
+        return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target,
+                              parsed.yes, parsed.records, parsed.scale},
+                             out, err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';
     } catch (const std::exception& error) {

@@ -9,15 +9,21 @@
 
 namespace vellumor {
 
+// Row by row: the part of each row on the map is one copy, the rest magenta.
 std::vector<RgbTriple> texturePixels(const MapModel& map, const TextureRect& rect) {
     const TextureMap& pixels = map.document().TextureMap;
-    std::vector<RgbTriple> image;
-    image.reserve(std::size_t(rect.TexWidth) * std::size_t(rect.TexHeight));
+    const std::size_t width = std::size_t(rect.TexWidth);
+    std::vector<RgbTriple> image(width * std::size_t(rect.TexHeight), kTransparent);
+    const std::int64_t left = std::max<std::int64_t>(rect.TexLeft, 0);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t(rect.TexLeft) + rect.TexWidth, TextureMap::kWidth);
+    if (left >= right) return image;
     for (int r = 0; r < rect.TexHeight; ++r) {
-        for (int c = 0; c < rect.TexWidth; ++c) {
-            const RgbTriple* texel = texelColour(pixels, rect, {c, r});
-            image.push_back(texel ? *texel : kTransparent);
-        }
+        const std::int64_t y = std::int64_t(rect.TexTop) + r;
+        if (y < 0 || y >= pixels.rows()) continue;
+        std::copy(pixels.row(int(y)) + left, pixels.row(int(y)) + right,
+                  image.begin() +
+                      std::ptrdiff_t(std::size_t(r) * width + std::size_t(left - rect.TexLeft)));
     }
     return image;
 }

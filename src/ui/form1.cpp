@@ -31,6 +31,7 @@
 #include "ui/artwork.h"
 #include "ui/objects_dock.h"
 #include "ui/panel_place.h"
+#include "ui/textures_dock.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -125,6 +126,8 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     layOutPanels();
     addDockWidget(Qt::RightDockWidgetArea, m_objectsDock);
     m_objectsDock->hide();  // closed until it was left open
+    addDockWidget(Qt::RightDockWidgetArea, m_texturesDock);
+    m_texturesDock->hide();
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
@@ -146,6 +149,7 @@ void Form1::connectHandlers() {
         if (record <= kLastReachableTexture) openTexture(record);
     };
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
+    connectTexturesDock();
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -167,6 +171,7 @@ QSize Form1::clientSize() const {
 // larger screen is kept within this one.
 void Form1::restoreSize(const QSettings& settings) {
     m_objectsDock->restore(settings);
+    m_texturesDock->restore(settings);
     const QSize client = settings.value(kClientSizeKey).toSize();
     if (!client.isValid() || client.isEmpty()) return;
     QSize outer = sizeHint() + (client - kOpeningClient);
@@ -178,6 +183,7 @@ void Form1::restoreSize(const QSettings& settings) {
 // The size the window has when it is not maximised or full screen.
 void Form1::saveSize(QSettings& settings) const {
     m_objectsDock->save(settings);
+    m_texturesDock->save(settings);
     const QSize menu = size() - clientSize();
     const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
     settings.setValue(kClientSizeKey, normal - menu);

@@ -32,6 +32,7 @@ class QTimer;
 namespace vellumor {
 
 class ObjectsDock;
+class TexturesDock;
 
 // The main window: the menu bar and the four panels, of which at most one shows. Each panel owns
 // its controls under the program's names; the window runs the menu commands and switches panels.
@@ -95,6 +96,12 @@ public:
     void PREFERENCES_Click();   // Preferences...: the image editor's command
     OutsideEditing& outsideEditing() { return *m_outside; }
 
+    // Every texture to a folder of PNG files and back (form1_textures.cpp).
+    // Export Textures to Folder...: the rows selected in the Textures list, else every texture.
+    void EXTEXTURES_Click();
+    // Import Textures from Folder...: the files changed since the export, as one step.
+    void IMTEXTURES_Click();
+
     // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
     // loads one as the document, modified. Returns whether one was recovered.
     bool offerRecovery(const std::optional<std::string>& original = std::nullopt);
@@ -115,6 +122,8 @@ public:
     QAction* SVWAD;         // Save Wad File (document command)
     QAction* SVBITMAP;      // Save As Bitmap (document command)
     QAction* LDBITMAP;      // Load Bitmap (document command)
+    QAction* EXTEXTURES;    // Export Textures to Folder... (document command)
+    QAction* IMTEXTURES;    // Import Textures from Folder... (document command)
     QAction* EXIT;          // Exit
     QMenu* EDITMENU;        // Edit (document command, switched through its menuAction())
     QAction* ED_TEXTURE;    // Edit Textures
@@ -136,6 +145,7 @@ public:
     QAction* VWGRID;        // Page Grid, checkable
     QAction* VWUNUSED;      // Unused Textures, checkable: the records no polygon names
     QAction* VWOBJECTS;     // Objects: shows or closes the objects dock
+    QAction* VWTEXTURES;    // Textures: shows or closes the textures dock
     QAction* ZOOMIN;        // Zoom In
     QAction* ZOOMOUT;       // Zoom Out
     QAction* ZOOMACTUAL;    // Actual Size
@@ -147,6 +157,7 @@ public:
     MapPanel* Frame3;     // "Loaded Wad Images", the map view and WAD information
     EditorPanel* Frame4;  // "Texture Editor"
     ObjectsDock* objectsDock() const { return m_objectsDock; }
+    TexturesDock* texturesDock() const { return m_texturesDock; }
 
     std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
 
@@ -183,6 +194,10 @@ private:
     bool mayDiscard(const char* action);
     void showStartHint();
     void openTexture(int texture);
+    // A texture picked in a list becomes the current texture: the editor shows it where it is
+    // open, else the map view marks it and brings it into sight (form1_textures.cpp).
+    void makeCurrentTexture(int texture);
+    void connectTexturesDock();
     // The commands on the editor's texture, on while the editor shows.
     void enableTextureCommands();
     // The menu items a document or the editor turns on (form1_menus.cpp).
@@ -215,6 +230,9 @@ private:
     bool m_statusFollowed = false;
     QString m_travelNotice;  // in the status line for a while
     QTimer* m_travelNoticeTimer = nullptr;
+
+    // "Textures", beside the map view.
+    TexturesDock* m_texturesDock;
 };
 
 }  // namespace vellumor

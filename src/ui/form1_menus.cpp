@@ -9,6 +9,7 @@
 
 #include "ui/form1.h"
 #include "ui/objects_dock.h"
+#include "ui/textures_dock.h"
 
 namespace vellumor {
 
@@ -77,6 +78,10 @@ const MenuRow kMenuRows[] = {
      Switch::Document, false, false},
     {&Form1::LDBITMAP, "LDBITMAP", Menu::File, false, "Load Bitmap", none, &Form1::LDBITMAP_Click,
      Switch::Document, false, false},
+    {&Form1::EXTEXTURES, "EXTEXTURES", Menu::File, true, "Export Textures to Folder...", none,
+     &Form1::EXTEXTURES_Click, Switch::Document, false, false},
+    {&Form1::IMTEXTURES, "IMTEXTURES", Menu::File, false, "Import Textures from Folder...", none,
+     &Form1::IMTEXTURES_Click, Switch::Document, false, false},
     {&Form1::EXIT, "EXIT", Menu::File, true, "Exit",
      [] { return standardOr(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)); },
      &Form1::EXIT_Click, Switch::Always, false, false},
@@ -167,6 +172,12 @@ void Form1::buildMenus() {
     VWOBJECTS->setText("Objects");
     VWOBJECTS->setMenuRole(QAction::NoRole);
     VIEWMENU->addAction(VWOBJECTS);
+    m_texturesDock = new TexturesDock(this, m_state.map);
+    VWTEXTURES = m_texturesDock->toggleViewAction();
+    VWTEXTURES->setText("Textures");
+    VWTEXTURES->setObjectName("VWTEXTURES");
+    VWTEXTURES->setMenuRole(QAction::NoRole);
+    VIEWMENU->addAction(VWTEXTURES);
     for (QMenu* menu : {FILEMENU, EDITMENU, VIEWMENU})
         menu->menuAction()->setMenuRole(QAction::NoRole);
     setUpTravel();

@@ -422,8 +422,9 @@ TEST_F(CommandLine, BatchCommandsRunWithoutADisplay) {
 
     const Outcome help = program({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "check", "objects", "export-map", "import-map",
-                                "export-texture", "import-texture", "extract", "import"}) {
+    for (const char* command :
+         {"info", "check", "objects", "export-map", "import-map", "export-texture",
+          "import-texture", "export-textures", "import-textures", "extract", "import"}) {
         EXPECT_NE(help.out.find(std::string("vellumor ") + command + " "), std::string::npos)
             << command;
     }
