@@ -230,7 +230,7 @@ FolderImport importTexturesFrom(MapModel& map, const std::string& folder, Dialog
             }
             const int width = misfit.rect.TexWidth, height = misfit.rect.TexHeight;
             consider({misfit.file, misfit.record, misfit.rect,
-                      texelsOf(scaledPicture(misfit.picture, width, height), width, height)},
+                      scaledTexels(misfit.picture, width, height)},
                      std::nullopt);
         }
     }
