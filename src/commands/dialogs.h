@@ -28,15 +28,30 @@ inline constexpr const char* kBitmapOrPngFilter = "Bitmap or PNG image|*.bmp *.p
 // YesNo: No is the default and Escape's answer. RecoverDiscard: Recover is the default, Escape
 // answers Cancel (neither, for now). LoadAgainKeep: "Load again" or "Keep mine", the default and
 // Escape's answer. ScaleCropCancel: an image of another size than its texture; Scale is the
-// default, Escape cancels.
+// default, Escape cancels. OverwriteSaveAsCancel: a file changed on disk; "Overwrite", "Save
+// As..." or Cancel, the default and Escape's answer.
 enum class QuestionKind {
     SaveDiscardCancel,
     YesNo,
     RecoverDiscard,
     LoadAgainKeep,
-    ScaleCropCancel
+    ScaleCropCancel,
+    OverwriteSaveAsCancel
 };
-enum class Answer { Save, Discard, Cancel, Yes, No, Recover, LoadAgain, KeepMine, Scale, Crop };
+enum class Answer {
+    Save,
+    Discard,
+    Cancel,
+    Yes,
+    No,
+    Recover,
+    LoadAgain,
+    KeepMine,
+    Scale,
+    Crop,
+    Overwrite,
+    SaveAs
+};
 
 // The program's modal dialogs, the one seam between the commands and the user: the window gives
 // the platform's own, tests a scripted stand-in.

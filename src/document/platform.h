@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The few things standard C++ and Qt leave out. Paths are in the system's own encoding;
@@ -23,6 +24,11 @@ void flushFolder(const std::string& folder);
 // Why this process may not make files in `folder`, in the system's words; empty when it may (or
 // the system cannot tell beforehand).
 std::string folderWriteProblem(const std::string& folder);
+
+// The size, modification time and status change time (nanoseconds since the epoch) of the file
+// at `path`, through links. False, with nothing set, when there is no such file.
+bool fileTimes(const std::string& path, std::int64_t& size, std::int64_t& modified,
+               std::int64_t& statusChanged);
 
 // Asks for huge pages behind a large block aligned to 2 MiB.
 void adviseHugePages(void* block, std::size_t bytes);
