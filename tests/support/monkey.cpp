@@ -440,6 +440,7 @@ constexpr MenuItem kMenuItems[] = {
     {"XTIMAGE", &Form1::XTIMAGE, &Form1::FILEMENU},
     {"IMIMAGE", &Form1::IMIMAGE, &Form1::FILEMENU},
     {"LDWAD", &Form1::LDWAD, &Form1::FILEMENU},
+    {"SAVE", &Form1::SAVE, &Form1::FILEMENU},
     {"SVWAD", &Form1::SVWAD, &Form1::FILEMENU},
     {"SVBITMAP", &Form1::SVBITMAP, &Form1::FILEMENU},
     {"LDBITMAP", &Form1::LDBITMAP, &Form1::FILEMENU},
@@ -1021,10 +1022,9 @@ std::string Monkey::checkDiskFile(const FileStamp& stampBefore, std::size_t ques
                 m_diskDiffers = true;
         }
     }
-    if (chosenOwn && p.dialogs.questions.size() > questionsBefore &&
-        p.dialogs.questions.back().ends_with("changed on disk. Load it again?") &&
-        p.state.map.fileStamp() == stampBefore)
-        m_diskDiffers = true;
+    // A file chosen in a dialog and written (an import into it, a bitmap saved over it) is no
+    // longer what the document was loaded from.
+    if (chosenOwn && p.state.map.fileStamp() == stampBefore) m_diskDiffers = true;
     return {};
 }
 
