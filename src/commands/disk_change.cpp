@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "commands/disk_change.h"
 
+#include <QFileInfo>
+#include <QString>
+
 #include "commands/wad_commands.h"
 
 namespace vellumor {
@@ -15,9 +18,20 @@ void keepTouch(MapModel& map, const DiskCheck& check) {
 
 }  // namespace
 
+namespace {
+
+// A folder or a device where the file was: the save refuses it and says why, and there is
+// nothing to load.
+bool noLongerAFile(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    return info.exists() && !info.isFile();
+}
+
+}  // namespace
+
 Answer confirmOverwrite(MapModel& map, Dialogs& dialogs) {
     // A document not read from its file here has nothing to compare with.
-    if (!map.fileStamp().known()) return Answer::Overwrite;
+    if (!map.fileStamp().known() || noLongerAFile(map.documentPath())) return Answer::Overwrite;
     const DiskCheck check = checkFile(map.documentPath(), map.fileStamp());
     if (check.state == DiskState::Gone) return Answer::SaveAs;
     keepTouch(map, check);
@@ -33,7 +47,8 @@ Answer confirmOverwrite(MapModel& map, Dialogs& dialogs) {
 std::optional<FileStamp> unseenDiskChange(MapModel& map) {
     const std::string& path = map.documentPath();
     const FileStamp& stamp = map.fileStamp();
-    if (!map.hasDocument() || path.empty() || !stamp.known()) return std::nullopt;
+    if (!map.hasDocument() || path.empty() || !stamp.known() || noLongerAFile(path))
+        return std::nullopt;
     // Most often nothing happened, which the times alone tell.
     const FileTimes times = fileTimes(path);
     const FileStamp& seen = map.diskChangeSeen();

@@ -988,8 +988,10 @@ std::string Monkey::changeDiskFile(const Event& e) {
 std::string Monkey::checkDiskFile(const FileStamp& stampBefore, std::size_t questionsBefore,
                                   const std::vector<std::string>& chosen) {
     Program& p = *m_program;
+    // The questions this event asked, with their kinds and answers.
+    const std::size_t answered = std::min(p.dialogs.kinds.size(), p.dialogs.given.size());
     bool overwriteAnswered = false;
-    for (std::size_t i = questionsBefore; i < p.dialogs.questions.size(); ++i) {
+    for (std::size_t i = questionsBefore; i < answered; ++i) {
         if (p.dialogs.kinds[i] != QuestionKind::OverwriteSaveAsCancel) continue;
         if (!m_diskDiffers) return "asked before overwriting a file that holds what was loaded";
         overwriteAnswered = overwriteAnswered || p.dialogs.given[i] == Answer::Overwrite;
@@ -1016,7 +1018,7 @@ std::string Monkey::checkDiskFile(const FileStamp& stampBefore, std::size_t ques
     if (!(p.state.map.fileStamp() == stampBefore)) {
         m_foreign.reset();
         m_diskDiffers = false;
-        for (std::size_t i = questionsBefore; i < p.dialogs.questions.size(); ++i) {
+        for (std::size_t i = questionsBefore; i < answered; ++i) {
             if (p.dialogs.kinds[i] == QuestionKind::RecoverDiscard &&
                 p.dialogs.given[i] == Answer::Recover)
                 m_diskDiffers = true;

@@ -33,19 +33,24 @@ public:
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     Answer ask(QuestionKind kind, const std::string& text) override {
-        questions.push_back(text);
-        kinds.push_back(kind);
         Answer answer = kind == QuestionKind::YesNo                   ? Answer::Yes
                         : kind == QuestionKind::RecoverDiscard        ? Answer::Cancel
                         : kind == QuestionKind::LoadAgainKeep         ? Answer::KeepMine
                         : kind == QuestionKind::ScaleCropCancel       ? Answer::Cancel
                         : kind == QuestionKind::OverwriteSaveAsCancel ? Answer::Cancel
                                                                       : Answer::Discard;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
+        if (!answers.empty()) answer = answers.front();
+        // The three records stay in step also when memory runs out part way.
+        questions.push_back(text);
+        try {
+            kinds.push_back(kind);
+            given.push_back(answer);
+        } catch (...) {
+            questions.pop_back();
+            if (kinds.size() > given.size()) kinds.pop_back();
+            throw;
         }
-        given.push_back(answer);
+        if (!answers.empty()) answers.pop_front();
         return answer;
     }
 };
