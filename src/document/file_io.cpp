@@ -63,8 +63,9 @@ FileSource::~FileSource() = default;
 
 bool FileSource::read(void* destination, std::size_t count) {
     auto* out = static_cast<char*>(destination);
-    // Hashed in pieces that fit the cache; read in large ones otherwise.
-    const std::size_t piece = m_hash ? std::size_t(1) << 18 : std::size_t(1) << 30;
+    // Hashed in pieces that stay in the processor's cache between the read and the hash; read
+    // in large ones otherwise.
+    const std::size_t piece = m_hash ? std::size_t(256) << 10 : std::size_t(1) << 30;
     while (count > 0) {
         const qint64 got = m_file->read(out, qint64(std::min(count, piece)));
         if (got < 0) {

@@ -45,18 +45,26 @@ std::uint64_t avalanche(std::uint64_t h) {
 
 }  // namespace
 
-ContentHash::ContentHash() : m_lanes{kSpread, kMix, kFinal, kSpread ^ kMix} {}
+ContentHash::ContentHash()
+    : m_lanes{kSpread,          kMix,     kFinal, kSpread ^ kMix, kMix ^ kFinal,
+              kSpread ^ kFinal, ~kSpread, ~kMix} {}
 
 void ContentHash::addStripes(const std::uint8_t* bytes, std::size_t stripes) {
-    // The lanes in locals: the compiler keeps them in registers across the loop.
+    // The lanes in locals: the compiler keeps them in registers across the loop, and the eight
+    // chains of a multiplication each keep the multiplier busy.
     std::uint64_t a = m_lanes[0], b = m_lanes[1], c = m_lanes[2], d = m_lanes[3];
+    std::uint64_t e = m_lanes[4], f = m_lanes[5], g = m_lanes[6], h = m_lanes[7];
     for (std::size_t i = 0; i < stripes; ++i, bytes += kStripe) {
         a = step(a, word(bytes));
         b = step(b, word(bytes + 8));
         c = step(c, word(bytes + 16));
         d = step(d, word(bytes + 24));
+        e = step(e, word(bytes + 32));
+        f = step(f, word(bytes + 40));
+        g = step(g, word(bytes + 48));
+        h = step(h, word(bytes + 56));
     }
-    m_lanes = {a, b, c, d};
+    m_lanes = {a, b, c, d, e, f, g, h};
 }
 
 void ContentHash::add(std::span<const std::uint8_t> bytes) {
@@ -83,7 +91,7 @@ std::uint64_t ContentHash::value() const {
     // Each lane through its own rotation, so that lanes holding the same value do not cancel.
     std::uint64_t h = m_total * kFinal;
     for (std::size_t i = 0; i < m_lanes.size(); ++i)
-        h = step(h, std::rotl(avalanche(m_lanes[i]), int(i) * 16));
+        h = step(h, std::rotl(avalanche(m_lanes[i]), int(i) * 8));
     std::size_t at = 0;
     for (; at + 8 <= m_pendingSize; at += 8) h = step(h, word(m_pending.data() + at));
     std::uint64_t last = 0;
@@ -127,7 +135,7 @@ FileResult stampFile(const std::string& path, FileStamp& stamp) {
     std::unique_ptr<FileSource> source = FileSource::open(path, reason);
     if (!source) return FileResult::failed(path, reason);
     ContentHash hash;
-    constexpr std::size_t kChunk = std::size_t(1) << 20;
+    constexpr std::size_t kChunk = std::size_t(64) << 10;  // hashed while still in the cache
     std::vector<std::uint8_t> buffer(std::size_t(std::min<std::int64_t>(source->size(), kChunk)));
     for (std::int64_t left = source->size(); left > 0;) {
         const std::size_t count = std::size_t(std::min<std::int64_t>(left, kChunk));

@@ -13,19 +13,19 @@ namespace vellumor {
 
 // A fast 64-bit hash of a stream of bytes, given in pieces of any size: the same bytes give the
 // same value however they are cut. It tells a file's content from another's, not from an
-// attacker's: four independent lanes of 8 bytes a step keep the multiplier busy.
+// attacker's: eight independent lanes of 8 bytes a step keep the multiplier busy.
 class ContentHash {
 public:
     ContentHash();
     void add(std::span<const std::uint8_t> bytes);
     std::uint64_t value() const;
 
-    static constexpr std::size_t kStripe = 32;
+    static constexpr std::size_t kStripe = 64;
 
 private:
     void addStripes(const std::uint8_t* bytes, std::size_t stripes);
 
-    std::array<std::uint64_t, 4> m_lanes;
+    std::array<std::uint64_t, 8> m_lanes;
     std::array<std::uint8_t, kStripe> m_pending{};
     std::size_t m_pendingSize = 0;
     std::uint64_t m_total = 0;

@@ -39,12 +39,13 @@ TEST(ContentHash, ThePiecesTheBytesComeInDoNotMatter) {
 // Every change a file may undergo gives another value: a byte, a bit anywhere in a stripe, bytes
 // added (also zeros, and at the stripe's and the word's edges), two words swapped.
 TEST(ContentHash, EverySmallChangeGivesAnotherValue) {
+    // Every input below differs from every other.
     const Bytes base = patterned(200);
-    std::set<Bytes> inputs{base};
     std::set<std::uint64_t> seen{contentHash(base)};
+    std::size_t inputs = 1;
     auto add = [&](const Bytes& bytes) {
-        inputs.insert(bytes);
         seen.insert(contentHash(bytes));
+        ++inputs;
     };
     for (std::size_t i = 0; i < base.size(); ++i) {
         for (int bit : {0, 7}) {
@@ -55,20 +56,19 @@ TEST(ContentHash, EverySmallChangeGivesAnotherValue) {
     }
     for (std::size_t length : {0, 1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 199}) {
         add(Bytes(base.begin(), base.begin() + std::ptrdiff_t(length)));
-        add(Bytes(length, 0));
+        if (length > 0) add(Bytes(length, 0));
     }
     Bytes longer = base;
     longer.push_back(0);
     add(longer);
-    // The same 8 bytes in two lanes, and the same word in one lane at two steps, swapped.
-    for (std::size_t other : {8, 32, 64}) {
+    // Words swapped between two lanes, and within one lane between two steps.
+    for (std::size_t other : {8, 32, 64, 128}) {
         Bytes swapped = base;
         std::swap_ranges(swapped.begin(), swapped.begin() + 8,
                          swapped.begin() + std::ptrdiff_t(other));
         add(swapped);
     }
-    EXPECT_EQ(seen.size(), inputs.size());
-    EXPECT_GT(inputs.size(), 420u);
+    EXPECT_EQ(seen.size(), inputs);
 }
 
 TEST(FileStamp, ALoadStampsTheBytesReadAndASaveTheBytesWritten) {
