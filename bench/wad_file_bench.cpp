@@ -18,8 +18,8 @@ double threadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// A load as the program makes one: the file, then the objects after its map (about 1 MB of them,
-// naming the 64 records of the bench WAD).
+// A load as the program makes one: the file, hashed while it is read, then the objects after its
+// map (about 1 MB of them, naming the 64 records of the bench WAD).
 void BM_LoadWad(benchmark::State& state) {
     auto bytes = makeBenchWad(int(state.range(0)), 0);
     const auto tail = testing::objectsTail(testing::manyObjects(560, 100, 64));
@@ -29,13 +29,14 @@ void BM_LoadWad(benchmark::State& state) {
     const double baseline = memcpySeconds(bytes.size());
     WadDocument document;
     WadObjects objects;
+    FileStamp stamp;
     // The objects' share of a load, in real time and in this thread's processor time: on a shared
     // machine the second is the steadier.
     double reading = 0, readingCpu = 0, loadingCpu = 0;
     FaultCount objectFaults;
     const double perLoad = timedLoop(state, [&] {
         const double cpuStart = threadSeconds();
-        if (!readWadFile(path, document, WadReadScope::Whole).isDone()) std::abort();
+        if (!readWadFile(path, document, stamp).isDone()) std::abort();
         const double cpuFile = threadSeconds();
         objectFaults.start();
         reading += seconds([&] {
@@ -49,6 +50,14 @@ void BM_LoadWad(benchmark::State& state) {
         benchmark::DoNotOptimize(document.TextureMap.bytes().data());
     });
     if (!objects.readable()) std::abort();
+    // The hash's share: the same bytes hashed alone, in memory.
+    const double hashing = seconds([&] {
+                               for (int i = 0; i < 10; ++i)
+                                   benchmark::DoNotOptimize(contentHash(bytes));
+                           }) /
+                           10;
+    state.counters["hash_pct"] = 100 * hashing / perLoad;
+    state.counters["hash_x_memcpy"] = hashing / baseline;
     state.counters["objects_pct"] = 100 * reading / (perLoad * double(state.iterations()));
     state.counters["objects_cpu_pct"] = 100 * readingCpu / loadingCpu;
     state.counters["x_memcpy"] = perLoad / baseline;
@@ -64,8 +73,13 @@ void BM_SaveWad(benchmark::State& state) {
     WadDocument document;
     if (!readWadFile(path, document, WadReadScope::Whole).isDone()) std::abort();
     const double baseline = rawSaveSeconds(benchFolder(), bytes.size());
+    // As the program saves: the hash of the bytes written, the write, the file's times.
     const double perSave = timedLoop(state, [&] {
+        const std::uint64_t hash = wadContentHash(document);
         if (!writeWadFile(path, document).isDone()) std::abort();
+        FileStamp stamp = timesNow(path);
+        stamp.hash = hash;
+        benchmark::DoNotOptimize(stamp);
     });
     state.counters["x_rawsave"] = perSave / baseline;
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));

@@ -30,14 +30,16 @@ inline constexpr const char* kBitmapOrPngFilter = "Bitmap or PNG image|*.bmp *.p
 // answers Cancel (neither, for now). LoadAgainKeep: "Load again" or "Keep mine", the default and
 // Escape's answer. ScaleCropCancel: an image of another size than its texture; Scale is the
 // default, Escape cancels. ScaleSkipCancel: several images of another size than their textures,
-// scaled to fit or skipped, all alike; Skip is the default, Escape cancels.
+// scaled to fit or skipped, all alike; Skip is the default, Escape cancels. OverwriteSaveAsCancel:
+// a file changed on disk; "Overwrite", "Save As..." or Cancel, the default and Escape's answer.
 enum class QuestionKind {
     SaveDiscardCancel,
     YesNo,
     RecoverDiscard,
     LoadAgainKeep,
     ScaleCropCancel,
-    ScaleSkipCancel
+    ScaleSkipCancel,
+    OverwriteSaveAsCancel
 };
 enum class Answer {
     Save,
@@ -50,7 +52,9 @@ enum class Answer {
     KeepMine,
     Scale,
     Crop,
-    Skip
+    Skip,
+    Overwrite,
+    SaveAs
 };
 
 // The program's modal dialogs, the one seam between the commands and the user: the window gives

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "commands/disk_change.h"
 #include "commands/messages.h"
 #include "commands/wad_commands.h"
 #include "document/raw_file.h"
@@ -56,16 +57,10 @@ bool isDocumentFile(const MapModel& map, const std::string& path) {
 
 bool offerReload(MapModel& map, Dialogs& dialogs, const std::string& path) {
     if (!isDocumentFile(map, path)) return false;
-    const std::string question = documentName(map) + " changed on disk. Load it again?";
-    if (dialogs.ask(QuestionKind::LoadAgainKeep, question) == Answer::LoadAgain) {
-        // Loaded under the document's own spelling of the path, which its title shows.
-        const std::string own = map.documentPath();
-        if (LoadWad(map, dialogs, own).isDone()) return true;
-    }
-    // Kept, or the file could not be loaded: the document no longer matches its file, so a save
-    // is asked for before it is let go.
-    map.markModified();
-    return false;
+    // The file as the import left it: the window does not ask about this change again.
+    FileStamp disk;
+    stampFile(map.documentPath(), disk);
+    return reloadOrKeep(map, dialogs, disk);
 }
 
 }  // namespace vellumor

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "commands/disk_change.h"
 #include "commands/messages.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
@@ -28,19 +29,22 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs) {
 FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path) {
     WadDocument loaded;
     std::string namesNote;
-    FileResult result = readWadWithNames(path, loaded, namesNote);
+    FileStamp stamp;
+    FileResult result = readWadWithNames(path, loaded, namesNote, &stamp);
     if (!reportOutcome(dialogs, result, kNotLoaded)) return result;
     result = withMapImage(dialogs, kNotLoaded, path, result,
-                          [&] { map.replaceDocument(std::move(loaded), path); });
+                          [&] { map.replaceDocument(std::move(loaded), path, stamp); });
     if (result.isDone() && !namesNote.empty()) dialogs.showMessage(namesNote);
     return result;
 }
 
-FileResult readWadWithNames(const std::string& path, WadDocument& document,
-                            std::string& namesNote) {
+FileResult readWadWithNames(const std::string& path, WadDocument& document, std::string& namesNote,
+                            FileStamp* stamp) {
     WadDocument read;
-    const FileResult wad =
-        orOutOfMemory(path, [&] { return readWadFile(path, read, WadReadScope::Whole); });
+    const FileResult wad = orOutOfMemory(path, [&] {
+        return stamp ? readWadFile(path, read, *stamp)
+                     : readWadFile(path, read, WadReadScope::Whole);
+    });
     if (!wad.isDone()) return wad;
     const std::string names = namesPath(path);
     NamesText text;
@@ -60,10 +64,14 @@ namespace {
 // that file. Names that could not be written stay a change: Exit still asks before they are lost.
 FileResult writeDocument(MapModel& map, Dialogs& dialogs, const std::string& path) {
     FileResult namesUnread;
+    // The hash of the bytes written, which are in memory: the file is not read back.
+    const std::uint64_t hash = wadContentHash(map.document());
     const FileResult result =
         orOutOfMemory(path, [&] { return writeWadWithNames(path, map.document(), namesUnread); });
     if (!reportOutcome(dialogs, result, kNotSaved)) return result;
-    map.documentSaved(path, !namesUnread.isFailed());
+    FileStamp stamp = timesNow(path);
+    stamp.hash = hash;
+    map.documentSaved(path, !namesUnread.isFailed(), stamp);
     if (namesUnread.isFailed()) dialogs.showMessage(namesNotSavedMessage(namesUnread));
     return result;
 }
@@ -85,7 +93,14 @@ FileResult SaveWadInPlace(MapModel& map, Dialogs& dialogs) {
     const std::string path = map.documentPath();
     if (path.empty() || !QFileInfo::exists(QString::fromStdString(path)))
         return SaveWad(map, dialogs);
-    return writeDocument(map, dialogs, path);
+    switch (confirmOverwrite(map, dialogs)) {
+        case Answer::Overwrite:
+            return writeDocument(map, dialogs, path);
+        case Answer::SaveAs:
+            return SaveWad(map, dialogs);
+        default:
+            return FileResult::nothingChosen();
+    }
 }
 
 FileRequest inDocumentFolder(const MapModel& map, FileRequest request) {

@@ -6,6 +6,7 @@
 
 #include "commands/dialogs.h"
 #include "document/file_result.h"
+#include "document/file_stamp.h"
 #include "editor/map_model.h"
 
 namespace vellumor {
@@ -23,8 +24,10 @@ FileResult LoadWad(MapModel& map, Dialogs& dialogs, const std::string& path);
 
 // Reads the WAD at `path` whole and the names file beside it into `document`, which changes only
 // when the WAD was read. `namesNote`: what to tell the user about the names file once the
-// document is in place, empty when every line of it loaded (or there is none).
-FileResult readWadWithNames(const std::string& path, WadDocument& document, std::string& namesNote);
+// document is in place, empty when every line of it loaded (or there is none). `stamp`, when
+// given, takes what identifies the WAD's content.
+FileResult readWadWithNames(const std::string& path, WadDocument& document, std::string& namesNote,
+                            FileStamp* stamp = nullptr);
 
 // Save Wad File: asks for a file name and writes the document there, with its names file beside it
 // when it has names; a failure is reported and leaves any old file as it was. The dialog starts at
@@ -34,7 +37,9 @@ FileResult SaveWad(MapModel& map, Dialogs& dialogs);
 
 // Save: writes the document to its own file through the same safe save, without a dialog. A
 // document without a file, or whose file is gone (a recovered copy of a deleted WAD), asks for one
-// as Save Wad File does.
+// as Save Wad File does. A file that another program changed since the document was loaded or
+// saved is asked about first (confirmOverwrite): Overwrite writes it, Save As... asks for a name
+// as Save Wad File does, Cancel writes nothing and gives "nothing chosen" without a message.
 FileResult SaveWadInPlace(MapModel& map, Dialogs& dialogs);
 
 // `request` starting in the folder of the document's file, when it has one and the request names

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/file_stamp.h"
 #include "document/platform.h"
 
 namespace vellumor {
@@ -62,8 +63,11 @@ FileSource::~FileSource() = default;
 
 bool FileSource::read(void* destination, std::size_t count) {
     auto* out = static_cast<char*>(destination);
+    // Hashed in pieces that stay in the processor's cache between the read and the hash; read
+    // in large ones otherwise.
+    const std::size_t piece = m_hash ? std::size_t(256) << 10 : std::size_t(1) << 30;
     while (count > 0) {
-        const qint64 got = m_file->read(out, qint64(std::min<std::size_t>(count, 1u << 30)));
+        const qint64 got = m_file->read(out, qint64(std::min(count, piece)));
         if (got < 0) {
             m_reason = reasonOf(*m_file, "The file could not be read");
             return false;
@@ -72,6 +76,7 @@ bool FileSource::read(void* destination, std::size_t count) {
             m_reason = "The file ended early; it may have been changed while it was read";
             return false;
         }
+        if (m_hash) m_hash->add({reinterpret_cast<const std::uint8_t*>(out), std::size_t(got)});
         out += got;
         count -= std::size_t(got);
     }

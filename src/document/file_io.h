@@ -13,6 +13,8 @@ class QFile;
 
 namespace vellumor {
 
+class ContentHash;
+
 // Bytes read in order, with the total known up front so lengths can be checked before allocating.
 class ByteSource {
 public:
@@ -33,12 +35,16 @@ public:
     std::int64_t size() const override { return m_size; }
     bool read(void* destination, std::size_t count) override;
     std::string reason() const override { return m_reason; }
+    // Every byte read from here on also goes into `hash`, a piece at a time while it is still in
+    // the processor's cache.
+    void hashInto(ContentHash* hash) { m_hash = hash; }
 
 private:
     FileSource(std::unique_ptr<QFile> file, std::int64_t size);
     std::unique_ptr<QFile> m_file;
     std::int64_t m_size;
     std::string m_reason;
+    ContentHash* m_hash = nullptr;
 };
 
 // Bytes already in memory (used by the fuzz targets and tests to drive the same readers).

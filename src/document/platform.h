@@ -37,6 +37,11 @@ struct RegularFileRead {
 // followed, and anything else (a FIFO, a device, a folder) is refused without waiting on it.
 RegularFileRead readRegularFile(const std::string& path, std::size_t limit);
 
+// The size, modification time and status change time (nanoseconds since the epoch) of the file
+// at `path`, through links. False, with nothing set, when there is no such file.
+bool fileTimes(const std::string& path, std::int64_t& size, std::int64_t& modified,
+               std::int64_t& statusChanged);
+
 // Asks for huge pages behind a large block aligned to 2 MiB.
 void adviseHugePages(void* block, std::size_t bytes);
 

@@ -124,6 +124,23 @@ RegularFileRead readRegularFile(const std::string& path, std::size_t limit) {
     return read;
 }
 
+bool fileTimes(const std::string& path, std::int64_t& size, std::int64_t& modified,
+               std::int64_t& statusChanged) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return false;
+#if defined(__APPLE__)
+    const timespec& m = file.st_mtimespec;
+    const timespec& c = file.st_ctimespec;
+#else
+    const timespec& m = file.st_mtim;
+    const timespec& c = file.st_ctim;
+#endif
+    size = std::int64_t(file.st_size);
+    modified = std::int64_t(m.tv_sec) * 1000000000 + m.tv_nsec;
+    statusChanged = std::int64_t(c.tv_sec) * 1000000000 + c.tv_nsec;
+    return true;
+}
+
 void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     ::madvise(block, bytes, MADV_HUGEPAGE);
@@ -135,6 +152,7 @@ void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t 
 #else
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -146,6 +164,22 @@ std::string flushToDisk(int) {
     return {};
 }
 void flushFolder(const std::string&) {}
+// Without a status change time, a rewrite that puts the modification time back passes for the
+// same content.
+bool fileTimes(const std::string& path, std::int64_t& size, std::int64_t& modified,
+               std::int64_t& statusChanged) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    const auto bytes = std::filesystem::file_size(file, error);
+    if (error) return false;
+    const auto time = std::filesystem::last_write_time(file, error);
+    if (error) return false;
+    size = std::int64_t(bytes);
+    modified = std::int64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+    statusChanged = 0;
+    return true;
+}
 std::string folderWriteProblem(const std::string&) {
     return {};
 }

@@ -22,6 +22,7 @@ const char* const kNoteSuffix = ".note";
 // The file a copy belongs to: percent-encoded, or as it was in older notes, up to the line's end.
 const char* const kOriginalKey = "file";
 const char* const kOldOriginalKey = "original";
+const char* const kStampKey = "stamp";
 
 // A document with no file gets a name of its own per process, so two runs never share one.
 std::string keyOf(const std::string& original) {
@@ -29,6 +30,29 @@ std::string keyOf(const std::string& original) {
         original.empty() ? "untitled:" + QByteArray::number(QCoreApplication::applicationPid())
                          : QByteArray::fromStdString(original);
     return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16).toStdString();
+}
+
+// The stamp as "stamp=SIZE MODIFIED STATUS-CHANGED HASH TAKEN-AT", decimal, and back.
+std::string stampLine(const FileStamp& stamp) {
+    return std::string(kStampKey) + "=" + std::to_string(stamp.times.size) + " " +
+           std::to_string(stamp.times.modified) + " " + std::to_string(stamp.times.statusChanged) +
+           " " + std::to_string(stamp.hash) + " " + std::to_string(stamp.takenAt) + "\n";
+}
+
+FileStamp stampFrom(const QByteArray& text) {
+    const QList<QByteArray> fields = text.split(' ');
+    FileStamp stamp;
+    if (fields.size() != 5) return stamp;
+    bool ok[5] = {};
+    stamp.times.size = fields[0].toLongLong(&ok[0]);
+    stamp.times.modified = fields[1].toLongLong(&ok[1]);
+    stamp.times.statusChanged = fields[2].toLongLong(&ok[2]);
+    stamp.hash = fields[3].toULongLong(&ok[3]);
+    stamp.takenAt = fields[4].toLongLong(&ok[4]);
+    for (bool read : ok) {
+        if (!read) return {};
+    }
+    return stamp;
 }
 
 }  // namespace
@@ -55,7 +79,7 @@ std::string RecoveryStore::copyPath(const std::string& original) const {
 }
 
 FileResult RecoveryStore::write(const std::string& original, const WadDocument& snapshot,
-                                const std::string& version) const {
+                                const std::string& version, const FileStamp& stamp) const {
     if (!QDir().mkpath(QString::fromStdString(m_folder)))
         return FileResult::failed(m_folder, "The folder cannot be made");
     const std::string copy = copyPath(original);
@@ -69,7 +93,7 @@ FileResult RecoveryStore::write(const std::string& original, const WadDocument& 
         std::string(kOriginalKey) + "=" +
         QByteArray::fromStdString(original).toPercentEncoding("/").toStdString() +
         "\ntime=" + QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString() +
-        "\nversion=" + version + "\n";
+        "\nversion=" + version + "\n" + (stamp.known() ? stampLine(stamp) : std::string());
     const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(note.data()), note.size()}};
     return writeFileAtomically(copy + kNoteSuffix, parts);
 }
@@ -104,6 +128,7 @@ std::vector<RecoveryStore::Copy> RecoveryStore::offered() const {
             if (key == kOldOriginalKey) copy.original = value.toStdString();
             if (key == "time") copy.time = value.toStdString();
             if (key == "version") copy.version = value.toStdString();
+            if (key == kStampKey) copy.stamp = stampFrom(value);
         }
         if (encoded) copy.original = std::move(*encoded);
         const QFileInfo written(QString::fromStdString(copy.path));

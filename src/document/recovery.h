@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/file_result.h"
+#include "document/file_stamp.h"
 #include "document/wad_document.h"
 
 namespace vellumor {
@@ -28,6 +29,10 @@ public:
         std::string original;  // the file it belongs to; empty for a document that has none
         std::string time;      // when it was written, local time, "yyyy-MM-dd hh:mm:ss"
         std::string version;
+        // What identified the file's content when the document was loaded from it or last saved
+        // to it (nothing known in older notes): a save of the recovered copy asks before it writes
+        // over a file that changed since.
+        FileStamp stamp;
     };
 
     explicit RecoveryStore(std::string folder) : m_folder(std::move(folder)) {}
@@ -35,9 +40,10 @@ public:
 
     // Where the copy of the document from `original` lives.
     std::string copyPath(const std::string& original) const;
-    // Writes `snapshot` as the copy of the document from `original`, then its note.
+    // Writes `snapshot` as the copy of the document from `original`, whose content `stamp`
+    // identified, then its note.
     FileResult write(const std::string& original, const WadDocument& snapshot,
-                     const std::string& version) const;
+                     const std::string& version, const FileStamp& stamp = {}) const;
     // Removes the copy of the document from `original` and its note, when there are any.
     void remove(const std::string& original) const;
     // Removes the copy at `copyPath` with its note and names file.

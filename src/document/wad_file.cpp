@@ -152,6 +152,20 @@ FileResult readWadFile(const std::string& path, WadDocument& document, WadReadSc
     return FileResult::done(path);
 }
 
+FileResult readWadFile(const std::string& path, WadDocument& document, FileStamp& stamp) {
+    FileStamp read = timesNow(path);
+    std::string reason;
+    auto source = FileSource::open(path, reason);
+    if (!source) return FileResult::failed(path, reason);
+    ContentHash hash;
+    source->hashInto(&hash);
+    reason = readWad(*source, document, WadReadScope::Whole);
+    if (!reason.empty()) return FileResult::failed(path, reason);
+    read.hash = hash.value();
+    stamp = read;
+    return FileResult::done(path);
+}
+
 WadBlocks::WadBlocks(const WadDocument& document) {
     std::memcpy(header, &document.WadVersion, 4);
     std::memcpy(header + 4, &document.NumTextures, 4);
@@ -164,6 +178,13 @@ WadBlocks::WadBlocks(const WadDocument& document) {
         document.TextureMap.bytes(),
         {document.WadTail.data(), document.WadTail.size()},
     }};
+}
+
+std::uint64_t wadContentHash(const WadDocument& document) {
+    const WadBlocks blocks(document);
+    ContentHash hash;
+    for (const ByteBlock& part : blocks.parts) hash.add(part);
+    return hash.value();
 }
 
 FileResult writeWadFile(const std::string& path, const WadDocument& document) {

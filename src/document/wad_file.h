@@ -8,6 +8,7 @@
 
 #include "document/file_io.h"
 #include "document/file_result.h"
+#include "document/file_stamp.h"
 #include "document/wad_document.h"
 
 namespace vellumor {
@@ -39,6 +40,10 @@ std::string readWad(ByteSource& source, WadDocument& document, WadReadScope scop
 // Reads the WAD at `path` as above; the result names the path and any reason.
 FileResult readWadFile(const std::string& path, WadDocument& document, WadReadScope scope);
 
+// Reads the WAD at `path` whole, as above, and what identifies the content it was read from: the
+// file's times, taken before the read, and the hash of every byte read.
+FileResult readWadFile(const std::string& path, WadDocument& document, FileStamp& stamp);
+
 // Reads the header and the table and checks every length against the source's size, with the
 // same reasons as readWad; the map and the tail are not read. `outline` is only written on
 // success.
@@ -54,6 +59,9 @@ struct WadBlocks {
     std::uint8_t header[8];
     std::array<ByteBlock, 5> parts;
 };
+
+// The hash (ContentHash) of the bytes writeWadFile writes for `document`.
+std::uint64_t wadContentHash(const WadDocument& document);
 
 // Writes the whole document to `path` through a temporary file and a rename.
 FileResult writeWadFile(const std::string& path, const WadDocument& document);

@@ -54,7 +54,7 @@ void MapModel::buildSurface(const TextureMap& map, int rows) {
     m_image.buildFrom(map, rows, m_gdi, m_templatePaths);
 }
 
-void MapModel::replaceDocument(WadDocument document, std::string path) {
+void MapModel::replaceDocument(WadDocument document, std::string path, FileStamp stamp) {
     std::unordered_map<int, TextureName> names = namedTextures(document.TextureNames);
     WadObjects objects = readObjects(document.WadTail, document.NumTextures);
     buildSurface(document.TextureMap, rowsForMapBytes(document.MapBytes));
@@ -63,6 +63,8 @@ void MapModel::replaceDocument(WadDocument document, std::string path) {
     m_savedNames = std::move(names);
     m_changedNames = 0;
     m_path = std::move(path);
+    m_stamp = stamp;
+    m_diskChangeSeen = {};
     m_stroke.reset();
     m_lastFill.reset();
     m_history.clear();
@@ -327,12 +329,14 @@ void MapModel::markModified() {
     notifyHistory();
 }
 
-void MapModel::documentSaved(std::string path, bool namesWritten) {
+void MapModel::documentSaved(std::string path, bool namesWritten, FileStamp stamp) {
     std::unordered_map<int, TextureName> names = namedTextures(m_document.TextureNames);
     closeStrokeStep();
     m_changedNames = namesWritten ? 0 : names.size();
     m_savedNames = namesWritten ? std::move(names) : std::unordered_map<int, TextureName>{};
     m_path = std::move(path);
+    m_stamp = stamp;
+    m_diskChangeSeen = {};
     m_history.markClean();
     notifyHistory();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/pixels.h"
+#include "document/file_stamp.h"
 #include "document/wad_document.h"
 #include "document/wad_objects.h"
 #include "editor/history.h"
@@ -66,8 +67,9 @@ public:
     // Whole replacements. Each builds the new MapSurface first and throws SurfaceException, with
     // nothing changed, when it cannot be made.
     // A whole WAD: everything, the typed names emptied by its reader. The history starts anew;
-    // `path` is the file it came from, and the document is unmodified.
-    void replaceDocument(WadDocument document, std::string path = {});
+    // `path` is the file it came from, `stamp` what identified that file's content, and the
+    // document is unmodified.
+    void replaceDocument(WadDocument document, std::string path = {}, FileStamp stamp = {});
     // A new map, of any height; MapBytes follows it. One step of the history.
     void replaceMap(TextureMap map);
 
@@ -119,9 +121,18 @@ public:
     // Whether what a save would write differs from what was last loaded or saved: a stroke from
     // its first texel, any step away from the clean point, or a texture name that differs.
     bool modified() const { return stepPending() || !m_history.isClean() || m_changedNames > 0; }
-    // The document was written whole to `path`: it is unmodified from here on. Without
-    // `namesWritten` its names are in no file, so a document with names stays modified.
-    void documentSaved(std::string path, bool namesWritten = true);
+    // The document was written whole to `path`, whose content `stamp` identifies: it is unmodified
+    // from here on. Without `namesWritten` its names are in no file, so a document with names
+    // stays modified.
+    void documentSaved(std::string path, bool namesWritten = true, FileStamp stamp = {});
+    // What identified the file's content when the document was loaded from it or last saved to
+    // it (nothing known for a document that was not); a touch that kept the content updates it.
+    const FileStamp& fileStamp() const { return m_stamp; }
+    void setFileStamp(const FileStamp& stamp) { m_stamp = stamp; }
+    // The file's content since then that the user has been asked about (nothing known when none):
+    // the window does not ask again about the same change.
+    const FileStamp& diskChangeSeen() const { return m_diskChangeSeen; }
+    void setDiskChangeSeen(const FileStamp& stamp) { m_diskChangeSeen = stamp; }
     // The document holds changes that are in no file (a recovered copy).
     void markModified();
 
@@ -170,6 +181,8 @@ private:
     WadDocument m_document;
     WadObjects m_objects;
     std::string m_path;
+    FileStamp m_stamp;
+    FileStamp m_diskChangeSeen;
     MapImage m_image;
     History m_history;
     std::optional<Stroke> m_stroke;

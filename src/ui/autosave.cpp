@@ -64,10 +64,12 @@ void Autosave::saveNow() {
     if (!m_snapshot) m_snapshot = std::make_unique<WadDocument>();
     saveSnapshot(m_map.document(), *m_snapshot);
     m_writing = m_map.documentPath();
-    m_thread = std::thread([this, &snapshot = *m_snapshot, store = m_store, original = m_writing] {
+    m_thread = std::thread([this, &snapshot = *m_snapshot, store = m_store, original = m_writing,
+                            stamp = m_map.fileStamp()] {
         // Nothing may leave the thread: memory that runs out is a failed write like any other.
-        m_result = orOutOfMemory(store.folder(),
-                                 [&] { return store.write(original, snapshot, VELLUMOR_VERSION); });
+        m_result = orOutOfMemory(store.folder(), [&] {
+            return store.write(original, snapshot, VELLUMOR_VERSION, stamp);
+        });
         QMetaObject::invokeMethod(
             this, [this] { written(); }, Qt::QueuedConnection);
     });

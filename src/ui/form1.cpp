@@ -215,6 +215,9 @@ bool Form1::event(QEvent* event) {
         m_centreOnFrame = false;
         centreOnScreen();
     }
+    if (type == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(
+            this, [this] { noticeDiskChange(); }, Qt::QueuedConnection);
     return QMainWindow::event(event);
 }
 
@@ -371,6 +374,10 @@ void Form1::replacingCommand(const char* headline, Command&& body) {
         EnableDocumentCommands();
     }
     showStartHint();
+}
+
+void Form1::runReplacingCommand(const char* headline, const std::function<void()>& body) {
+    replacingCommand(headline, body);
 }
 
 // The map view for the document; when memory for the view runs out, no panel shows.
@@ -592,7 +599,7 @@ bool Form1::offerRecovery(const std::optional<std::string>& original) {
         const FileResult read = readWadWithNames(copy.path, recovered, namesNote);
         if (!reportOutcome(m_dialogs, read, kNotLoaded)) continue;
         const FileResult made = withMapImage(m_dialogs, kNotLoaded, copy.path, read, [&] {
-            m_state.map.replaceDocument(std::move(recovered), copy.original);
+            m_state.map.replaceDocument(std::move(recovered), copy.original, copy.stamp);
         });
         if (!made.isDone()) continue;
         if (!namesNote.empty()) m_notices.post(namesNote);

@@ -110,6 +110,10 @@ public:
     // The desktop session is ending (logout): a modified document is asked about where allowed.
     void commitSession(QSessionManager& manager);
 
+    // Back in front: when another program changed the document's file since it was loaded or
+    // saved, asks once per change whether to load it again (form1_disk.cpp).
+    void noticeDiskChange();
+
     // What ending the program does; tests replace it to watch Exit without leaving.
     std::function<void()> endProgram;
 
@@ -176,6 +180,7 @@ private:
     template <typename Command>
     void command(const char* headline, Command&& body);
     void runCommand(const char* headline, const std::function<void()>& body);
+    void runReplacingCommand(const char* headline, const std::function<void()>& body);
     void applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), const char* headline);
     void centreOnScreen();
     void showMapView();

@@ -24,6 +24,9 @@ public:
             m_pending.push_back(std::move(text));
     }
 
+    // Whether a handler of the user's input is running.
+    bool handling() const { return m_depth > 0; }
+
     // A handler of the user's input: what is posted while it runs is shown when the outermost
     // one ends (handlers nest, as change events do).
     class Handling {

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "commands/disk_change.h"
 #include "commands/messages.h"
 #include "commands/wad_commands.h"
 #include "document/wad_file.h"
@@ -213,6 +215,194 @@ TEST(WadCommands, NothingChosenChangesNothing) {
     EXPECT_EQ(dialogs.requests.back().title, "Save Wad File");
     EXPECT_EQ(dialogs.requests.back().mode, DialogMode::Save);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.wad"});
+}
+
+// ---- A file that another program changed since the load ----
+
+const char* const kOverwriteQuestion =
+    "a.wad changed on disk since it was loaded. Overwrite it, or save your document under another "
+    "name?";
+
+// The bytes a save of `document` writes.
+Bytes documentBytes(const WadDocument& document) {
+    const WadBlocks blocks(document);
+    Bytes bytes;
+    for (const ByteBlock& part : blocks.parts) bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// What another program does to the file: bytes added (a level tool adding an object), or the
+// same size rewritten with its modification time put back, which only the content tells.
+void appendBytes(const std::string& path) {
+    Bytes bytes = testing::readFile(path);
+    bytes.insert(bytes.end(), 16, 0xA5);
+    testing::writeFile(path, bytes);
+}
+void rewriteKeepingTime(const std::string& path) {
+    const auto time = std::filesystem::last_write_time(path);
+    Bytes bytes = testing::readFile(path);
+    bytes.back() ^= 0xFF;
+    testing::writeFile(path, bytes);
+    std::filesystem::last_write_time(path, time);
+}
+void touch(const std::string& path) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
+}
+
+// A WAD loaded from dir/a.wad and edited.
+struct Edited {
+    TempDir dir;
+    std::string path = dir.file("a.wad");
+    ProgramState state;
+    ScriptedDialogs dialogs;
+    Edited() {
+        testing::writeFile(path, testing::makeWad(3, 2, 20));
+        if (!LoadWad(state.map, dialogs, path).isDone()) throw std::runtime_error("not loaded");
+        TextureRecord record = state.document().Textures[1];
+        record.Width = 17;
+        state.map.setRecord(1, record);
+    }
+};
+
+TEST(SaveInPlace, AFileChangedOnDiskIsAskedAboutBeforeAnythingIsWritten) {
+    const struct {
+        const char* name;
+        void (*change)(const std::string&);
+    } changes[] = {{"bytes appended", appendBytes},
+                   {"same size, modification time put back", rewriteKeepingTime}};
+    for (const auto& change : changes) {
+        for (const Answer answer : {Answer::Cancel, Answer::Overwrite, Answer::SaveAs}) {
+            SCOPED_TRACE(std::string(change.name) + ", answer " + std::to_string(int(answer)));
+            Edited e;
+            change.change(e.path);
+            const Bytes other = testing::readFile(e.path);
+            const Bytes mine = documentBytes(e.state.document());
+            e.dialogs.answers = {answer};
+            e.dialogs.paths = {e.dir.file("b.wad")};
+
+            const FileResult saved = SaveWadInPlace(e.state.map, e.dialogs);
+            EXPECT_EQ(e.dialogs.questions, std::vector<std::string>{kOverwriteQuestion});
+            EXPECT_EQ(e.dialogs.kinds,
+                      std::vector<QuestionKind>{QuestionKind::OverwriteSaveAsCancel});
+            EXPECT_TRUE(e.dialogs.messages.empty());
+            switch (answer) {
+                case Answer::Cancel:
+                    EXPECT_TRUE(saved.nothingWasChosen());
+                    EXPECT_EQ(testing::readFile(e.path), other);
+                    EXPECT_TRUE(e.state.map.modified());
+                    EXPECT_TRUE(e.dialogs.requests.empty());
+                    EXPECT_EQ(e.dir.entries(), std::vector<std::string>{"a.wad"});
+                    break;
+                case Answer::Overwrite:
+                    EXPECT_TRUE(saved.isDone());
+                    EXPECT_EQ(testing::readFile(e.path), mine);
+                    EXPECT_FALSE(e.state.map.modified());
+                    break;
+                default:  // Save As...: Save Wad File's dialog, the changed file left alone
+                    EXPECT_TRUE(saved.isDone());
+                    ASSERT_EQ(e.dialogs.requests.size(), 1u);
+                    EXPECT_EQ(e.dialogs.requests[0].title, "Save Wad File");
+                    EXPECT_EQ(e.dialogs.requests[0].suggestedPath, e.path);
+                    EXPECT_EQ(testing::readFile(e.path), other);
+                    EXPECT_EQ(testing::readFile(e.dir.file("b.wad")), mine);
+                    EXPECT_EQ(e.state.map.documentPath(), e.dir.file("b.wad"));
+                    break;
+            }
+            // After a write the file is the document's own again; after Cancel it is still
+            // another's, and the next Save asks again.
+            e.dialogs.answers.clear();
+            e.dialogs.questions.clear();
+            SaveWadInPlace(e.state.map, e.dialogs);
+            EXPECT_EQ(e.dialogs.questions.size(), answer == Answer::Cancel ? 1u : 0u);
+        }
+    }
+}
+
+TEST(SaveInPlace, ATouchThatKeepsTheBytesAsksNothing) {
+    Edited e;
+    touch(e.path);
+    ASSERT_TRUE(SaveWadInPlace(e.state.map, e.dialogs).isDone());
+    EXPECT_TRUE(e.dialogs.questions.empty());
+    EXPECT_EQ(testing::readFile(e.path), documentBytes(e.state.document()));
+}
+
+TEST(SaveInPlace, AFileDeletedSinceTheLoadAsksForANameAsBefore) {
+    Edited e;
+    std::filesystem::remove(e.path);
+    e.dialogs.paths = {e.path};
+    ASSERT_TRUE(SaveWadInPlace(e.state.map, e.dialogs).isDone());
+    EXPECT_TRUE(e.dialogs.questions.empty());
+    ASSERT_EQ(e.dialogs.requests.size(), 1u);
+    EXPECT_EQ(e.dialogs.requests[0].title, "Save Wad File");
+    EXPECT_EQ(testing::readFile(e.path), documentBytes(e.state.document()));
+}
+
+// The Save of "Save changes to a.wad before ...?" asks the same; its Cancel lets nothing go.
+TEST(SaveInPlace, TheSaveBeforeDiscardingAsksTooAndItsCancelKeepsTheDocument) {
+    for (const Answer answer : {Answer::Cancel, Answer::Overwrite}) {
+        SCOPED_TRACE(int(answer));
+        Edited e;
+        appendBytes(e.path);
+        const Bytes other = testing::readFile(e.path);
+        e.dialogs.answers = {Answer::Save, answer};
+        const bool goOn = settleChanges(e.state.map, e.dialogs, "exiting");
+        EXPECT_EQ(e.dialogs.questions,
+                  (std::vector<std::string>{"Save changes to a.wad before exiting?",
+                                            kOverwriteQuestion}));
+        EXPECT_EQ(goOn, answer == Answer::Overwrite);
+        EXPECT_EQ(e.state.map.modified(), answer == Answer::Cancel);
+        EXPECT_EQ(testing::readFile(e.path),
+                  answer == Answer::Cancel ? other : documentBytes(e.state.document()));
+    }
+}
+
+// Coming back to the window: "Load it again?" once for each change; Keep mine leaves Save asking.
+TEST(DiskChange, IsAskedAboutOncePerChange) {
+    Edited e;
+    const std::string loadAgain = "a.wad changed on disk. Load it again?";
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    touch(e.path);
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    EXPECT_TRUE(e.dialogs.questions.empty());
+
+    appendBytes(e.path);
+    e.dialogs.answers = {Answer::KeepMine};
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    EXPECT_EQ(e.dialogs.questions, std::vector<std::string>{loadAgain});
+    EXPECT_EQ(e.dialogs.kinds, std::vector<QuestionKind>{QuestionKind::LoadAgainKeep});
+    EXPECT_TRUE(e.state.map.modified());
+    // The same change, also touched since, is not asked about again.
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    touch(e.path);
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    EXPECT_EQ(e.dialogs.questions.size(), 1u);
+    // The file on disk is still not what was loaded: Save asks.
+    const Bytes other = testing::readFile(e.path);
+    e.dialogs.answers = {Answer::Cancel};
+    EXPECT_TRUE(SaveWadInPlace(e.state.map, e.dialogs).nothingWasChosen());
+    EXPECT_EQ(e.dialogs.questions.back(), kOverwriteQuestion);
+    EXPECT_EQ(testing::readFile(e.path), other);
+
+    // A further change is asked about; Load again reads it.
+    appendBytes(e.path);
+    e.dialogs.answers = {Answer::LoadAgain};
+    EXPECT_TRUE(noticeDiskChange(e.state.map, e.dialogs));
+    EXPECT_EQ(e.dialogs.questions.back(), loadAgain);
+    EXPECT_EQ(documentBytes(e.state.document()), testing::readFile(e.path));
+    EXPECT_FALSE(e.state.map.modified());
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    EXPECT_EQ(e.dialogs.questions.size(), 3u);
+}
+
+// A change asked about by Save is not asked about again when the window comes back to the front.
+TEST(DiskChange, AChangeSaveAskedAboutIsNotAskedAgain) {
+    Edited e;
+    rewriteKeepingTime(e.path);
+    e.dialogs.answers = {Answer::Cancel};
+    SaveWadInPlace(e.state.map, e.dialogs);
+    EXPECT_FALSE(noticeDiskChange(e.state.map, e.dialogs));
+    EXPECT_EQ(e.dialogs.questions, std::vector<std::string>{kOverwriteQuestion});
 }
 
 }  // namespace

@@ -31,10 +31,12 @@ TEST(RecoveryNote, AnyFileNameComesBackWhole) {
     for (const std::string& original : names) {
         SCOPED_TRACE(original);
         const RecoveryStore store(dir.file("recovery"));
-        ASSERT_TRUE(store.write(original, document, "1.2.3").isDone());
+        const FileStamp stamp{{123, -4, std::int64_t(1) << 62}, ~std::uint64_t(0), 6};
+        ASSERT_TRUE(store.write(original, document, "1.2.3", stamp).isDone());
         const std::vector<RecoveryStore::Copy> offered = store.offered();
         ASSERT_EQ(offered.size(), 1u);
         EXPECT_EQ(offered[0].original, original);
+        EXPECT_EQ(offered[0].stamp, stamp);
         EXPECT_EQ(offered[0].version, "1.2.3");
         EXPECT_EQ(offered[0].path, store.copyPath(original));
         store.remove(original);
@@ -55,6 +57,7 @@ TEST(RecoveryNote, AnOlderNoteReadsAsBefore) {
     EXPECT_EQ(offered[0].time, "2025-03-04 05:06:07");
     EXPECT_EQ(offered[0].version, "0.9");
     EXPECT_EQ(offered[0].path, dir.file("0123456789abcdef.wad"));
+    EXPECT_FALSE(offered[0].stamp.known());
 }
 
 // A snapshot taken into the one kept from the last write is the document, whatever that one held:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -11,15 +12,18 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
 #include "commands/wad_commands.h"
+#include "document/file_stamp.h"
 #include "document/raw_file.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
@@ -41,7 +45,7 @@ constexpr KindName kKindNames[] = {
     {Kind::Menu, "Menu"},     {Kind::Shortcut, "Shortcut"}, {Kind::Press, "Press"},
     {Kind::Move, "Move"},     {Kind::Release, "Release"},   {Kind::Scroll, "Scroll"},
     {Kind::Type, "Type"},     {Kind::Click, "Click"},       {Kind::DoubleClick, "DoubleClick"},
-    {Kind::Resize, "Resize"},
+    {Kind::Resize, "Resize"}, {Kind::Disk, "Disk"},
 };
 
 const char* kindName(Kind kind) {
@@ -183,6 +187,9 @@ std::string format(const Event& e) {
         case Kind::Scroll:
             line += " value=" + std::to_string(e.value);
             break;
+        case Kind::Disk:
+            line += " " + quoted(e.text) + " value=" + std::to_string(e.value);
+            break;
         case Kind::Resize:
             line += " x=" + number(e.x) + " y=" + number(e.y);
             break;
@@ -194,6 +201,7 @@ std::string format(const Event& e) {
     if (!e.pick.empty()) line += " pick=" + e.pick;
     if (!e.answer.empty()) line += " answer=" + e.answer;
     if (!e.saveTo.empty()) line += " save=" + e.saveTo;
+    if (!e.overwrite.empty()) line += " overwrite=" + e.overwrite;
     return line;
 }
 
@@ -248,6 +256,8 @@ std::optional<Event> parse(const std::string& line) {
                 e.answer = value;
             } else if (key == "save") {
                 e.saveTo = value;
+            } else if (key == "overwrite") {
+                e.overwrite = value;
             } else {
                 return std::nullopt;
             }
@@ -430,6 +440,7 @@ constexpr MenuItem kMenuItems[] = {
     {"XTIMAGE", &Form1::XTIMAGE, &Form1::FILEMENU},
     {"IMIMAGE", &Form1::IMIMAGE, &Form1::FILEMENU},
     {"LDWAD", &Form1::LDWAD, &Form1::FILEMENU},
+    {"SAVE", &Form1::SAVE, &Form1::FILEMENU},
     {"SVWAD", &Form1::SVWAD, &Form1::FILEMENU},
     {"SVBITMAP", &Form1::SVBITMAP, &Form1::FILEMENU},
     {"LDBITMAP", &Form1::LDBITMAP, &Form1::FILEMENU},
@@ -551,9 +562,11 @@ std::vector<std::string> namesLines(const WadDocument& document) {
 
 std::optional<Answer> answerNamed(const std::string& name) {
     const std::pair<const char*, Answer> names[] = {
-        {"save", Answer::Save},    {"discard", Answer::Discard}, {"cancel", Answer::Cancel},
-        {"yes", Answer::Yes},      {"no", Answer::No},           {"load-again", Answer::LoadAgain},
-        {"keep", Answer::KeepMine}};
+        {"save", Answer::Save},     {"discard", Answer::Discard},
+        {"cancel", Answer::Cancel}, {"yes", Answer::Yes},
+        {"no", Answer::No},         {"load-again", Answer::LoadAgain},
+        {"keep", Answer::KeepMine}, {"overwrite", Answer::Overwrite},
+        {"save-as", Answer::SaveAs}};
     for (const auto& [text, answer] : names) {
         if (name == text) return answer;
     }
@@ -569,6 +582,9 @@ Monkey::Monkey(std::uint64_t seed) : m_program(std::make_unique<Program>()), m_r
     // Autosave soon after each change, so its writes run beside the events.
     m_program->form.autosave().setDelay(20);
     m_program->form.show();
+    m_elsewhere.setWindowTitle("Elsewhere");
+    m_elsewhere.show();
+    QApplication::setActiveWindow(&m_program->form);
 }
 
 Monkey::~Monkey() = default;
@@ -629,6 +645,9 @@ Event Monkey::next() {
         if (reachable(button, form)) candidates.push_back({3, Kind::Click, name});
     }
     candidates.push_back({0.5, Kind::Resize, "window"});
+    // Another program changes the loaded file now and then.
+    if (!m_program->state.map.documentPath().empty())
+        candidates.push_back({0.6, Kind::Disk, "file"});
 
     double total = 0;
     for (const Candidate& c : candidates) total += c.weight;
@@ -671,6 +690,14 @@ Event Monkey::next() {
         if (e.answer == "save") e.saveTo = pick(m_pool.outputs);
     } else if (e.target == "LDBITMAP") {
         e.answer = chance(50) ? "yes" : "no";
+    } else if (e.kind == Kind::Disk) {
+        e.answer = chance(50) ? "load-again" : "keep";
+    }
+    // A save in place may find the file changed on disk.
+    if (e.target == "SAVE" || e.answer == "save") {
+        const char* const overwrites[] = {"overwrite", "save-as", "cancel"};
+        e.overwrite = overwrites[below(3)];
+        if (e.overwrite == "save-as" && e.saveTo.empty()) e.saveTo = pick(m_pool.outputs);
     }
 
     switch (e.kind) {
@@ -678,6 +705,12 @@ Event Monkey::next() {
         case Kind::Shortcut:
         case Kind::Click:
             break;
+        case Kind::Disk: {
+            const char* const how[] = {"append", "append", "rewrite", "rewrite", "touch"};
+            e.text = how[below(std::size(how))];
+            e.value = int(below(1 << 20));
+            break;
+        }
         case Kind::Resize: {
             // Below, at and above the opening size, as far as a large screen goes.
             const int widths[] = {200,  600,  760, Form1::kClientWidth, Form1::kClientWidth + 1,
@@ -784,15 +817,25 @@ std::string Monkey::apply(const Event& e) {
     if (raw && hadDocument) documentBefore = p.document();
     p.dialogs.paths.clear();
     p.dialogs.answers.clear();
+    const std::string& own = p.state.map.documentPath();
     if (const std::optional<Answer> answer = answerNamed(e.answer)) {
         p.dialogs.answers.push_back(*answer);
         // Save asks for a file only when the document has none on disk.
-        const std::string& own = p.state.map.documentPath();
         if (*answer == Answer::Save &&
             (own.empty() || !QFileInfo::exists(QString::fromStdString(own))))
             p.dialogs.paths.push_back(e.saveTo.empty() ? std::string() : m_pool.path(e.saveTo));
     }
+    // Save asks before it writes over the file another program changed; "Save As..." asks for a
+    // name.
+    if (const std::optional<Answer> answer = answerNamed(e.overwrite)) {
+        p.dialogs.answers.push_back(*answer);
+        if (*answer == Answer::SaveAs && m_diskDiffers &&
+            QFileInfo::exists(QString::fromStdString(own)))
+            p.dialogs.paths.push_back(e.saveTo.empty() ? std::string() : m_pool.path(e.saveTo));
+    }
     if (!e.pick.empty()) p.dialogs.paths.push_back(m_pool.path(e.pick));
+    const std::vector<std::string> offered(p.dialogs.paths.begin(), p.dialogs.paths.end());
+    const FileStamp stampBefore = p.state.map.fileStamp();
     bool saveWad = false;
 
     QString typed;
@@ -859,6 +902,9 @@ std::string Monkey::apply(const Event& e) {
                 case Kind::Resize:
                     form.resize(form.size() + QSize(int(e.x), int(e.y)) - form.clientSize());
                     break;
+                case Kind::Disk:
+                    if (std::string what = changeDiskFile(e); !what.empty()) return what;
+                    break;
             }
         }
         // What a user would see before the next event: queued repaints happen.
@@ -870,6 +916,12 @@ std::string Monkey::apply(const Event& e) {
     }
     const bool saved = saveWad && p.dialogs.requests.size() > requestsBefore && !e.pick.empty() &&
                        p.dialogs.messages.size() == messagesBefore;
+    // The paths the event's dialogs chose: the user's own choice of a file to write.
+    const std::vector<std::string> chosen(
+        offered.begin(),
+        offered.end() - std::ptrdiff_t(std::min(offered.size(), p.dialogs.paths.size())));
+    if (std::string what = checkDiskFile(stampBefore, questionsBefore, chosen); !what.empty())
+        return what;
     if (raw) {
         bool askedReload = false;
         for (std::size_t i = questionsBefore; i < p.dialogs.questions.size(); ++i)
@@ -887,6 +939,95 @@ std::string Monkey::apply(const Event& e) {
     p.dialogs.paths.clear();
     p.dialogs.answers.clear();
     return check(messagesBefore, e, saved, modifiedBefore, questionsBefore);
+}
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || (std::filesystem::equivalent(a, b, error) && !error);
+}
+
+}  // namespace
+
+// Another program writes the document's file while the window is in the back; then the user
+// comes back to the window, which may ask whether to load it again.
+std::string Monkey::changeDiskFile(const Event& e) {
+    Program& p = *m_program;
+    const std::string path = p.state.map.documentPath();
+    if (!p.state.map.hasDocument() || path.empty() ||
+        !QFileInfo(QString::fromStdString(path)).isFile())
+        return {};
+    QApplication::setActiveWindow(&m_elsewhere);
+    QCoreApplication::processEvents();
+    Bytes bytes = readFile(path);
+    if (e.text == "touch") {
+        std::filesystem::last_write_time(
+            path, std::filesystem::last_write_time(path) + std::chrono::seconds(1 + e.value % 100));
+    } else {
+        if (e.text == "append" || bytes.empty()) {
+            bytes.insert(bytes.end(), std::size_t(1 + e.value % 64), std::uint8_t(e.value >> 8));
+        } else {
+            // The last bytes: the map or the tail, so the file still loads.
+            const std::size_t at =
+                bytes.size() - 1 - std::size_t(e.value) % std::min<std::size_t>(bytes.size(), 4096);
+            bytes[at] ^= std::uint8_t(0x5A);
+        }
+        writeFile(path, bytes);
+        m_foreign = ForeignChange{path, bytes};
+        m_diskDiffers = true;
+    }
+    QApplication::setActiveWindow(&p.form);
+    QCoreApplication::processEvents();
+    return {};
+}
+
+// After each event: a file another program changed holds the other program's bytes unless the
+// user chose to write over it (Overwrite, or that file chosen in a dialog), and only a file that
+// differs from the document's is asked about.
+std::string Monkey::checkDiskFile(const FileStamp& stampBefore, std::size_t questionsBefore,
+                                  const std::vector<std::string>& chosen) {
+    Program& p = *m_program;
+    // The questions this event asked, with their kinds and answers.
+    const std::size_t answered = std::min(p.dialogs.kinds.size(), p.dialogs.given.size());
+    bool overwriteAnswered = false;
+    for (std::size_t i = questionsBefore; i < answered; ++i) {
+        if (p.dialogs.kinds[i] != QuestionKind::OverwriteSaveAsCancel) continue;
+        if (!m_diskDiffers) return "asked before overwriting a file that holds what was loaded";
+        overwriteAnswered = overwriteAnswered || p.dialogs.given[i] == Answer::Overwrite;
+    }
+    bool chosenOwn = false;
+    for (const std::string& path : chosen) {
+        chosenOwn = chosenOwn || (!p.state.map.documentPath().empty() &&
+                                  sameFile(path, p.state.map.documentPath()));
+    }
+    if (m_foreign) {
+        bool chosenForeign = false;
+        for (const std::string& path : chosen)
+            chosenForeign = chosenForeign || sameFile(path, m_foreign->path);
+        const bool exists = QFileInfo::exists(QString::fromStdString(m_foreign->path));
+        if (!exists || readFile(m_foreign->path) != m_foreign->bytes) {
+            if (!overwriteAnswered && !chosenForeign)
+                return "a save wrote over " + m_foreign->path +
+                       ", which another program had changed, without asking";
+            m_foreign.reset();
+        }
+    }
+    // Loaded or saved anew: the document's file is what it holds, but for a recovered copy, which
+    // holds what its file was when it was loaded. An import into the file differs from it.
+    if (!(p.state.map.fileStamp() == stampBefore)) {
+        m_foreign.reset();
+        m_diskDiffers = false;
+        for (std::size_t i = questionsBefore; i < answered; ++i) {
+            if (p.dialogs.kinds[i] == QuestionKind::RecoverDiscard &&
+                p.dialogs.given[i] == Answer::Recover)
+                m_diskDiffers = true;
+        }
+    }
+    // A file chosen in a dialog and written (an import into it, a bitmap saved over it) is no
+    // longer what the document was loaded from.
+    if (chosenOwn && p.state.map.fileStamp() == stampBefore) m_diskDiffers = true;
+    return {};
 }
 
 std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool saved,

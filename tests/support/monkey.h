@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "support/files.h"
 #include "support/program.h"
 
@@ -16,8 +18,22 @@ namespace vellumor::testing::monkey {
 
 // What a careless user does to the window: a menu command as the menus offer it, an Undo or
 // Redo shortcut, a mouse press, move, release or double click on a picture surface, a value on a
-// scroll bar, a text into a field, a click on a button, a new size for the window.
-enum class Kind { Menu, Shortcut, Press, Move, Release, DoubleClick, Scroll, Type, Click, Resize };
+// scroll bar, a text into a field, a click on a button, a new size for the window; and what
+// another program does: changes the loaded file on disk ("append", "rewrite" or "touch" in
+// `text`, `value` saying which bytes) while the user works elsewhere, then back in the window.
+enum class Kind {
+    Menu,
+    Shortcut,
+    Press,
+    Move,
+    Release,
+    DoubleClick,
+    Scroll,
+    Type,
+    Click,
+    Resize,
+    Disk
+};
 
 // One event, written out whole so that a run can be replayed without its seed. Targets are the
 // window's own names: "LDWAD" for a menu item, "Frame4.Picture5" for a panel's control.
@@ -36,6 +52,9 @@ struct Event {
     // "" goes on as a program that never asked. After "save", the save dialog answers `saveTo`.
     std::string answer;
     std::string saveTo;
+    // How a save asks about a file changed on disk is answered: "overwrite", "save-as" (whose
+    // dialog answers `saveTo`) or "cancel".
+    std::string overwrite;
 
     bool operator==(const Event&) const = default;
 };
@@ -101,8 +120,23 @@ private:
                       bool modifiedBefore, std::size_t questionsBefore);
     std::string checkHistory();
 
+    // Another program's change of the document's file (`file` holds its bytes now), until the
+    // document is loaded or saved anew: no save may write over it without the question.
+    struct ForeignChange {
+        std::string path;
+        Bytes bytes;
+    };
+    std::string changeDiskFile(const Event& event);
+    std::string checkDiskFile(const FileStamp& stampBefore, std::size_t questionsBefore,
+                              const std::vector<std::string>& chosen);
+
     FilePool m_pool;
     std::unique_ptr<Program> m_program;
+    QWidget m_elsewhere;  // another program's window, in front while it changes the file
+    std::optional<ForeignChange> m_foreign;
+    // The document's file holds other content than the document was loaded from or saved as (a
+    // change, or an import into it): only then may a save ask before overwriting it.
+    bool m_diskDiffers = false;
     std::mt19937_64 m_random;
     // The table and the map when the history last started (a load, the RAW commands).
     struct Start {

@@ -12,9 +12,9 @@ namespace vellumor::testing {
 // Stands in for the file dialog, message box and questions: answers with the next scripted path
 // (empty when the script has run out, as a cancelled dialog does) and the next scripted answer
 // (when none is left: Discard, or Yes, which go on as a program that never asked did, for a
-// recovery neither, Keep mine for a file changed on disk, and Cancel for an image of another
-// size, Skip for several), and
-// records what was asked and shown.
+// recovery neither, Keep mine for a file changed on disk, Cancel for an image of another size and
+// for overwriting a file changed on disk, Skip for several images of other sizes), and records
+// what was asked, answered and shown.
 class ScriptedDialogs final : public Dialogs {
 public:
     std::deque<std::string> paths;
@@ -22,6 +22,8 @@ public:
     std::vector<std::string> messages;
     std::deque<Answer> answers;
     std::vector<std::string> questions;
+    std::vector<QuestionKind> kinds;  // of each question
+    std::vector<Answer> given;        // to each question
 
     std::string chooseFile(const FileRequest& request) override {
         requests.push_back(request);
@@ -32,17 +34,25 @@ public:
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     Answer ask(QuestionKind kind, const std::string& text) override {
+        Answer answer = kind == QuestionKind::YesNo                   ? Answer::Yes
+                        : kind == QuestionKind::RecoverDiscard        ? Answer::Cancel
+                        : kind == QuestionKind::LoadAgainKeep         ? Answer::KeepMine
+                        : kind == QuestionKind::ScaleCropCancel       ? Answer::Cancel
+                        : kind == QuestionKind::OverwriteSaveAsCancel ? Answer::Cancel
+                        : kind == QuestionKind::ScaleSkipCancel       ? Answer::Skip
+                                                                      : Answer::Discard;
+        if (!answers.empty()) answer = answers.front();
+        // The three records stay in step also when memory runs out part way.
         questions.push_back(text);
-        if (answers.empty()) {
-            return kind == QuestionKind::YesNo             ? Answer::Yes
-                   : kind == QuestionKind::RecoverDiscard  ? Answer::Cancel
-                   : kind == QuestionKind::LoadAgainKeep   ? Answer::KeepMine
-                   : kind == QuestionKind::ScaleCropCancel ? Answer::Cancel
-                   : kind == QuestionKind::ScaleSkipCancel ? Answer::Skip
-                                                           : Answer::Discard;
+        try {
+            kinds.push_back(kind);
+            given.push_back(answer);
+        } catch (...) {
+            questions.pop_back();
+            if (kinds.size() > given.size()) kinds.pop_back();
+            throw;
         }
-        const Answer answer = answers.front();
-        answers.pop_front();
+        if (!answers.empty()) answers.pop_front();
         return answer;
     }
 };

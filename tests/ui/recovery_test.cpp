@@ -144,6 +144,39 @@ TEST_F(Recovery, SaveWritesTheOriginalOrAsksWhenItIsGone) {
     }
 }
 
+// The copy's note keeps what its file held when the document was loaded: a file that another
+// program changed since is asked about before the recovered document's Save writes over it.
+TEST_F(Recovery, SaveOfARecoveredCopyAsksWhenItsFileChangedSinceTheLoad) {
+    edit(*program);
+    autosave();
+    const Bytes expected = saved();
+    const std::string kept = copy();
+    const Bytes copyBytes = testing::readFile(kept);
+    const Bytes noteBytes = testing::readFile(kept + ".note");
+    program.reset();
+    testing::writeFile(kept, copyBytes);  // as a killed program leaves them
+    testing::writeFile(kept + ".note", noteBytes);
+    Bytes other = testing::makeWad(3, 40, 100);
+    other.insert(other.end(), 16, 0xA5);
+    testing::writeFile(dir.file("in.wad"), other);
+    std::filesystem::last_write_time(
+        dir.file("in.wad"), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    testing::Program next;
+    useFolder(next);
+    next.dialogs.answers = {Answer::Recover};
+    ASSERT_TRUE(next.form.offerRecovery());
+    next.dialogs.answers = {Answer::Cancel};
+    next.form.SAVE->trigger();
+    ASSERT_EQ(next.dialogs.questions.size(), 2u);
+    EXPECT_EQ(next.dialogs.kinds[1], QuestionKind::OverwriteSaveAsCancel);
+    EXPECT_EQ(testing::readFile(dir.file("in.wad")), other);
+    EXPECT_TRUE(next.state.map.modified());
+    next.dialogs.answers = {Answer::Overwrite};
+    next.form.SAVE->trigger();
+    EXPECT_EQ(testing::readFile(dir.file("in.wad")), expected);
+    EXPECT_FALSE(next.state.map.modified());
+}
+
 TEST_F(Recovery, TheTimerWritesTheCopyAfterAChange) {
     program->form.autosave().setDelay(20);
     autosave();

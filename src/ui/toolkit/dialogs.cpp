@@ -104,6 +104,16 @@ Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
         box.setEscapeButton(keep);
         box.exec();
         return box.clickedButton() == loadAgain ? Answer::LoadAgain : Answer::KeepMine;
+    } else if (kind == QuestionKind::OverwriteSaveAsCancel) {
+        QPushButton* overwrite = box.addButton("Overwrite", QMessageBox::DestructiveRole);
+        QPushButton* saveAs = box.addButton("Save As...", QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == overwrite ? Answer::Overwrite
+               : box.clickedButton() == saveAs  ? Answer::SaveAs
+                                                : Answer::Cancel;
     } else if (kind == QuestionKind::ScaleCropCancel) {
         QPushButton* scale = box.addButton("Scale it to fit", QMessageBox::AcceptRole);
         QPushButton* crop =
