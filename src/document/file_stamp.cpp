@@ -50,21 +50,23 @@ ContentHash::ContentHash()
               kSpread ^ kFinal, ~kSpread, ~kMix} {}
 
 void ContentHash::addStripes(const std::uint8_t* bytes, std::size_t stripes) {
-    // The lanes in locals: the compiler keeps them in registers across the loop, and the eight
-    // chains of a multiplication each keep the multiplier busy.
-    std::uint64_t a = m_lanes[0], b = m_lanes[1], c = m_lanes[2], d = m_lanes[3];
-    std::uint64_t e = m_lanes[4], f = m_lanes[5], g = m_lanes[6], h = m_lanes[7];
+    // Two running sums a lane (the words, and the sums so far, which weigh each word by its
+    // place): additions the compiler does in vector registers, so the pass costs a fraction of
+    // the read it follows. The mixing is left to value(); a changed word, or two words trading
+    // places, moves the second sum.
+    std::uint64_t sums[8], weighted[8];
+    std::memcpy(sums, m_lanes.data(), sizeof sums);
+    std::memcpy(weighted, m_weighted.data(), sizeof weighted);
     for (std::size_t i = 0; i < stripes; ++i, bytes += kStripe) {
-        a = step(a, word(bytes));
-        b = step(b, word(bytes + 8));
-        c = step(c, word(bytes + 16));
-        d = step(d, word(bytes + 24));
-        e = step(e, word(bytes + 32));
-        f = step(f, word(bytes + 40));
-        g = step(g, word(bytes + 48));
-        h = step(h, word(bytes + 56));
+        std::uint64_t words[8];
+        std::memcpy(words, bytes, sizeof words);
+        for (int j = 0; j < 8; ++j) {
+            sums[j] += words[j];
+            weighted[j] += sums[j];
+        }
     }
-    m_lanes = {a, b, c, d, e, f, g, h};
+    std::memcpy(m_lanes.data(), sums, sizeof sums);
+    std::memcpy(m_weighted.data(), weighted, sizeof weighted);
 }
 
 void ContentHash::add(std::span<const std::uint8_t> bytes) {
@@ -90,8 +92,10 @@ void ContentHash::add(std::span<const std::uint8_t> bytes) {
 std::uint64_t ContentHash::value() const {
     // Each lane through its own rotation, so that lanes holding the same value do not cancel.
     std::uint64_t h = m_total * kFinal;
-    for (std::size_t i = 0; i < m_lanes.size(); ++i)
+    for (std::size_t i = 0; i < m_lanes.size(); ++i) {
         h = step(h, std::rotl(avalanche(m_lanes[i]), int(i) * 8));
+        h = step(h, avalanche(m_weighted[i] ^ kMix));
+    }
     std::size_t at = 0;
     for (; at + 8 <= m_pendingSize; at += 8) h = step(h, word(m_pending.data() + at));
     std::uint64_t last = 0;

@@ -13,7 +13,7 @@ namespace vellumor {
 
 // A fast 64-bit hash of a stream of bytes, given in pieces of any size: the same bytes give the
 // same value however they are cut. It tells a file's content from another's, not from an
-// attacker's: eight independent lanes of 8 bytes a step keep the multiplier busy.
+// attacker's: eight lanes of 8 bytes a step, summed plainly and by place, mixed at the end.
 class ContentHash {
 public:
     ContentHash();
@@ -26,6 +26,7 @@ private:
     void addStripes(const std::uint8_t* bytes, std::size_t stripes);
 
     std::array<std::uint64_t, 8> m_lanes;
+    std::array<std::uint64_t, 8> m_weighted{};
     std::array<std::uint8_t, kStripe> m_pending{};
     std::size_t m_pendingSize = 0;
     std::uint64_t m_total = 0;
