@@ -50,22 +50,25 @@ ContentHash::ContentHash()
               kSpread ^ kFinal, ~kSpread, ~kMix} {}
 
 void ContentHash::addStripes(const std::uint8_t* bytes, std::size_t stripes) {
-    // Two running sums a lane (the words, and the sums so far, which weigh each word by its
-    // place): additions the compiler does in vector registers, so the pass costs a fraction of
-    // the read it follows. The mixing is left to value(); a changed word, or two words trading
-    // places, moves the second sum.
-    std::uint64_t sums[8], weighted[8];
+    // Per lane, the sum of the words, and the sum of the running sums of the words with their
+    // halves swapped, which weighs each word by its place: additions and shifts the compiler
+    // does in vector registers, so the pass costs a fraction of the read it follows. The swap
+    // keeps a change of a top bit from vanishing under an even weight. value() mixes them.
+    std::uint64_t sums[8], running[8], weighted[8];
     std::memcpy(sums, m_lanes.data(), sizeof sums);
+    std::memcpy(running, m_running.data(), sizeof running);
     std::memcpy(weighted, m_weighted.data(), sizeof weighted);
     for (std::size_t i = 0; i < stripes; ++i, bytes += kStripe) {
         std::uint64_t words[8];
         std::memcpy(words, bytes, sizeof words);
         for (int j = 0; j < 8; ++j) {
             sums[j] += words[j];
-            weighted[j] += sums[j];
+            running[j] += (words[j] << 32) | (words[j] >> 32);
+            weighted[j] += running[j];
         }
     }
     std::memcpy(m_lanes.data(), sums, sizeof sums);
+    std::memcpy(m_running.data(), running, sizeof running);
     std::memcpy(m_weighted.data(), weighted, sizeof weighted);
 }
 

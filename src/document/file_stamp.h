@@ -26,6 +26,7 @@ private:
     void addStripes(const std::uint8_t* bytes, std::size_t stripes);
 
     std::array<std::uint64_t, 8> m_lanes;
+    std::array<std::uint64_t, 8> m_running{};
     std::array<std::uint64_t, 8> m_weighted{};
     std::array<std::uint8_t, kStripe> m_pending{};
     std::size_t m_pendingSize = 0;
