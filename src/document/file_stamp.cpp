@@ -73,6 +73,8 @@ void ContentHash::addStripes(const std::uint8_t* bytes, std::size_t stripes) {
 }
 
 void ContentHash::add(std::span<const std::uint8_t> bytes) {
+    // An empty piece may come without memory behind it, which memcpy may not be given.
+    if (bytes.empty()) return;
     const std::uint8_t* data = bytes.data();
     std::size_t count = bytes.size();
     m_total += count;
