@@ -172,7 +172,8 @@ TEST(WadFile, PlainlyNotAWadIsNamedSoAndDamagedWadsKeepTheirReasons) {
          "The file is damaged or not a WAD: it is 1 byte long, but its "
          "header needs at least 12 bytes"},
         {"MapOfOneByte",
-         testing::wadBytes({.textures = {TextureRecord{}}, .mapBytes = 1, .map = Bytes(768, 0)}),
+         testing::wadBytes(
+             {.textures = {TextureRecord{}}, .mapBytes = 1, .map = Bytes(768, 0), .tail = {}}),
          "The file is damaged or not a WAD: its texture map size of 1 byte is not a whole number "
          "of 768-byte rows"},
         {"MapCutShort", truncated(testing::makeWad(1, 1, 0), 700),
