@@ -98,6 +98,10 @@ public:
     std::string read(std::vector<ObjectMesh>& meshes, std::vector<RecordUse>& meshUses,
                      std::vector<WadObject>& list, int& movables, std::int64_t& polygons);
 
+    // Where the mesh data and the links words were found.
+    std::size_t meshDataStart = 0, meshDataBytes = 0, linksStart = 0;
+    std::uint32_t linkWords = 0;
+
 private:
     std::size_t left() const { return m_bytes.size() - m_at; }
     const std::uint8_t* here() const { return m_bytes.data() + m_at; }
@@ -197,6 +201,8 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<Record
     std::uint32_t words = 0;
     reason = counted("word of mesh data", "words of mesh data", 2, words);
     if (!reason.empty()) return reason;
+    meshDataStart = m_at;
+    meshDataBytes = std::size_t(words) * 2;
     reason = readMeshes(m_bytes.subspan(m_at, std::size_t(words) * 2), meshes, meshUses, polygons);
     if (!reason.empty()) return reason;
     m_at += std::size_t(words) * 2;
@@ -215,24 +221,30 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<Record
         pointerMesh[i] = std::int32_t(found - meshes.begin());
     }
 
-    // What animates the objects: skipped, only its size checked.
+    // What animates the objects: skipped, only its size checked; where the mesh-tree links lie
+    // is kept for the geometry.
     struct Skipped {
         const char* one;
         const char* many;
         std::size_t size;
+        bool links = false;  // the mesh-tree links, which an object's geometry reads
     };
     constexpr Skipped skipped[] = {
         {"animation", "animations", 40},
         {"state change", "state changes", 6},
         {"dispatch", "dispatches", 8},
         {"word of animation commands", "words of animation commands", 2},
-        {"word of mesh-tree links", "words of mesh-tree links", 4},
+        {"word of mesh-tree links", "words of mesh-tree links", 4, true},
         {"word of keyframes", "words of keyframes", 2},
     };
-    for (const auto& [one, many, size] : skipped) {
+    for (const auto& [one, many, size, links] : skipped) {
         std::uint32_t count = 0;
         reason = counted(one, many, size, count);
         if (!reason.empty()) return reason;
+        if (links) {
+            linksStart = m_at;
+            linkWords = count;
+        }
         m_at += std::size_t(count) * size;
     }
 
@@ -256,6 +268,7 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<Record
         object.number = u32At(entry);
         const std::uint32_t count = u16At(entry + 4);
         const std::uint32_t first = u16At(entry + 6);
+        object.links = u32At(entry + 8);
         if (count > 0 && first + count > pointerCount) {
             return "movable " + std::to_string(i) + " (object " + std::to_string(object.number) +
                    ") uses mesh pointers " + std::to_string(first) + " to " +
@@ -312,6 +325,10 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     std::string reason = reader.read(objects.m_meshes, objects.m_meshUses, objects.m_objects,
                                      objects.m_movables, objects.m_polygons);
     if (!reason.empty()) return WadObjects::unreadable(std::move(reason));
+    objects.m_meshDataStart = reader.meshDataStart;
+    objects.m_meshDataBytes = reader.meshDataBytes;
+    objects.m_linksStart = reader.linksStart;
+    objects.m_linkWords = reader.linkWords;
 
     // Each object's records, and each record's polygons over the whole mesh data.
     RecordTally tally(tableSize);
