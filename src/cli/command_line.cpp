@@ -38,7 +38,8 @@ enum class Command {
     ExportTexture,
     ImportTexture,
     Extract,
-    Import
+    Import,
+    Model
 };
 
 struct CommandInfo {
@@ -74,6 +75,9 @@ constexpr CommandInfo kCommands[] = {
      MapCommand::Kind::Extract},
     {Command::Import, "import", "import FILE.wad...",
      "write each FILE.wad.raw back over its WAD's map", 0, false, MapCommand::Kind::Import},
+    {Command::Model, "model", "model FILE.wad OBJECT --obj OUT.obj",
+     "write OBJECT (\"movable 12\", \"static 3\") as OUT.obj with OUT.mtl and the map as OUT.png",
+     2, false, MapCommand::Kind::Model},
 };
 
 const CommandInfo* findCommand(const QString& name) {
@@ -98,6 +102,7 @@ std::string helpText() {
         "  -y, --yes             import-map: load an image with fewer rows than the textures\n"
         "                        use (without it the command asks, answers no, and writes\n"
         "                        nothing)\n"
+        "  --obj OUT.obj         model: the Wavefront OBJ to write\n"
         "  --json                info: one JSON object per file, an array for several, with\n"
         "                        the texture names kept beside the WAD (FILE.wad.names);\n"
         "                        objects: one JSON object\n"
@@ -331,6 +336,7 @@ struct Parsed {
     long long texture = 0;
     std::string target;
     bool yes = false;
+    std::string object;
     int status = 0;
 };
 
@@ -346,7 +352,8 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption json("json");
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
     const QCommandLineOption yes(QStringList{"y", "yes"});
-    parser.addOptions({help, version, json, output, yes});
+    const QCommandLineOption obj("obj", QString(), "OUT.obj");
+    parser.addOptions({help, version, json, output, yes, obj});
     if (!parser.parse(QStringList{"vellumor"} + markNegativeNumbers(arguments))) {
         // An unknown option is named as it was typed, dashes and all, where it can be found.
         const QStringList unknown = parser.unknownOptionNames();
@@ -376,6 +383,10 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const auto refuse = [&](const std::string& what) {
         return stop(usageError(err, what, command));
     };
+    // An object may be given as two words: model FILE.wad movable 12.
+    if (command->command == Command::Model && operands.size() == 3) {
+        operands[1] += ' ' + operands.takeLast();
+    }
     if (command->operands == 0 && operands.isEmpty()) {
         return refuse(std::string(command->name) + " needs at least one WAD");
     }
@@ -389,6 +400,15 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     }
     if (parser.isSet(yes) && command->command != Command::ImportMap) {
         return refuse("--yes goes with import-map only");
+    }
+    if (parser.isSet(obj) != (command->command == Command::Model)) {
+        return refuse(parser.isSet(obj) ? "--obj goes with model only"
+                                        : "model needs --obj OUT.obj");
+    }
+    if (parser.isSet(obj)) {
+        if (parser.values(obj).size() > 1) return refuse("--obj is given more than once");
+        operands.append(unmarked(parser.value(obj)));
+        if (!hasExtension(operands.last(), {".obj"})) return refuse("--obj names a .obj file");
     }
     std::optional<QString> target;
     if (parser.isSet(output)) {
@@ -417,7 +437,8 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return first.exists() && second.exists() &&
                first.canonicalFilePath() == second.canonicalFilePath();
     };
-    if ((exporting && sameFile(operands.first(), operands.last())) ||
+    if (((exporting || command->command == Command::Model) &&
+         sameFile(operands.first(), operands.last())) ||
         (target && sameFile(*target, operands.last()))) {
         return refuse("the file written is one the command reads");
     }
@@ -436,6 +457,7 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         }
         operands.removeAt(1);
     }
+    if (command->command == Command::Model) parsed.object = operands.takeAt(1).toStdString();
     for (const QString& operand : operands) parsed.files.push_back(operand.toStdString());
     parsed.target = target ? target->toStdString() : parsed.files.front();
     return parsed;
@@ -488,9 +510,9 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             err << "vellumor: " << parsed.command->name << " is not available here\n";
             return 1;
         }
-        return runMapCommand(
-            {parsed.command->mapKind, parsed.files, parsed.texture, parsed.target, parsed.yes}, out,
-            err);
+        return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target,
+                              parsed.yes, parsed.object},
+                             out, err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';
     } catch (const std::exception& error) {
