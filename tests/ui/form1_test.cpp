@@ -117,9 +117,9 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
                                  "Paste Into Texture", "-", "Edit in Image Editor",
                                  "Stop Editing Outside", "-", "Give Texture Own Pixels",
                                  "Add Texture Page", "-", "Preferences..."}));
-    EXPECT_EQ(view,
-              (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures", "-",
-                           "Zoom In", "Zoom Out", "Actual Size", "Fit Width", "-", "Objects"}));
+    EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
+                                 "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Width", "-",
+                                 "Objects", "Model"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {
