@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -69,6 +70,10 @@ ModelView::ModelView(QWidget* parent, const MapModel& map) : QOpenGLWidget(paren
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(160, 120);
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setInterval(kFrameMs);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] { update(); });
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     if (QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGL) {
         format.setVersion(3, 3);
@@ -119,7 +124,7 @@ void ModelView::setCurrentRecord(int record) {
 
 void ModelView::mapPixelsChanged(const PixelRect& area) {
     m_dirty = m_dirty.united(area);
-    update();
+    if (!m_frameTimer->isActive()) m_frameTimer->start();
 }
 
 void ModelView::mapReplaced() {

@@ -15,6 +15,7 @@
 #include "ui/model_camera.h"
 
 class QOpenGLShaderProgram;
+class QTimer;
 
 namespace vellumor {
 
@@ -32,7 +33,8 @@ public:
     void setModel(const ObjectModel* model);
     // The record whose polygons stand out; -1 for none.
     void setCurrentRecord(int record);
-    // The map's pixels in `area` changed: only they are uploaded, before the next frame.
+    // The map's pixels in `area` changed: only they are uploaded, before the next frame, which
+    // comes at most once a display refresh (kFrameMs), so that a brush move never waits for one.
     void mapPixelsChanged(const PixelRect& area);
     // The whole map, or the table, changed.
     void mapReplaced();
@@ -68,6 +70,8 @@ private:
     void uploadArea(const PixelRect& area);
     void buildVertices();
 
+    static constexpr int kFrameMs = 16;
+    QTimer* m_frameTimer;
     const MapModel& m_map;
     const ObjectModel* m_model = nullptr;
     ModelCamera m_camera;
