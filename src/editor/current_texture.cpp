@@ -41,12 +41,9 @@ void CurrentTexture::removeListener(Listener* listener) {
 }
 
 void CurrentTexture::notify() {
-    // A listener may remove itself while it is told.
-    const std::vector<Listener*> listeners = m_listeners;
-    for (Listener* listener : listeners) {
-        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
-            listener->currentTextureChanged();
-    }
+    // By index, with no copy of the list: telling allocates nothing, so selecting a texture
+    // cannot fail for want of memory.
+    for (std::size_t i = 0; i < m_listeners.size(); ++i) m_listeners[i]->currentTextureChanged();
 }
 
 }  // namespace vellumor

@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <new>
+
 #include "ui/model_view.h"
 
 namespace vellumor {
@@ -144,8 +146,14 @@ void ModelDock::recordChanged(int) {
     if (m_view) m_view->recordsChanged();
 }
 
+// Without memory for the object's geometry the dock shows none, and the editor goes on.
 void ModelDock::currentTextureChanged() {
-    refresh(false);
+    try {
+        refresh(false);
+    } catch (const std::bad_alloc&) {
+        m_model = {};
+        if (m_view) m_view->setModel(nullptr);
+    }
 }
 
 // Reads the object to show when it is another than the one shown; a hidden dock waits.

@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <new>
+
 #include "editor/object_use.h"
 
 namespace vellumor {
@@ -68,8 +70,13 @@ ObjectsDock::~ObjectsDock() {
     m_current.removeListener(this);
 }
 
+// Following the texture is no command of the user's: without memory for it the rows stay as
+// they were, and the editor goes on.
 void ObjectsDock::currentTextureChanged() {
-    markCurrentUsers();
+    try {
+        markCurrentUsers();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // The objects that use the current texture stand out in bold.

@@ -155,7 +155,7 @@ expect_check() { # expect_check WHAT CHECK-ARGUMENTS...
 
 case "$case_name" in
 model)
-    (cd "$work" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
+    (cd "$build_dir" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
         "$build_dir/tests/vellumor-model-drawing") >"$work/app.log" 2>&1 ||
         fail "the Model view's drawing tests failed"
     grep -E '^\[  PASSED  \]' "$work/app.log"
