@@ -185,10 +185,12 @@ void BM_PaintDrag(benchmark::State& state) {
     };
     double total = 0;
     std::vector<double> boxes;
+    FaultCount faults;  // of a whole drag, press to release: a stroke and its step
     for (auto _ : state) {
-        total += drag();
+        faults.around([&] { total += drag(); });
         boxes.push_back(squareMemsetSeconds(kBrush * zoom, rowBytes));  // beside every drag
     }
+    faults.report(state);
     // A move is the median of all moves, so that the few the scheduler cut into on a busy machine
     // do not count; the mean is reported beside it.
     const double move = median();
@@ -244,11 +246,14 @@ void BM_UndoStroke(benchmark::State& state) {
     // RedrawCanvas and a memcpy of the canvas's bytes are timed beside every undo.
     MemcpyBaseline baseline(window.canvasBytes());
     double undos = 0, redraws = 0, copies = 0;
+    FaultCount faults;
     for (auto _ : state) {
+        faults.start();
         undos += seconds([&] {
             window.form.UNDO->trigger();
             settle();
         });
+        faults.stop();
         state.PauseTiming();
         window.form.REDO->trigger();
         settle();
@@ -262,6 +267,7 @@ void BM_UndoStroke(benchmark::State& state) {
     if (!window.state.map.surfaceMatchesMap()) std::abort();
     state.counters["x_memcpy"] = undos / copies;
     state.counters["x_redraw"] = undos / redraws;
+    faults.report(state);
 }
 BENCHMARK(BM_UndoStroke)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -287,6 +293,7 @@ void BM_PasteTexture(benchmark::State& state) {
                             std::size_t(viewport.innerHeight()) * 3);
     int next = 0;
     double pastes = 0, repaints = 0, copies = 0;
+    FaultCount faults;
     for (auto _ : state) {
         state.PauseTiming();
         next ^= 1;
@@ -299,13 +306,16 @@ void BM_PasteTexture(benchmark::State& state) {
         });
         copies += baseline.seconds();
         state.ResumeTiming();
+        faults.start();
         pastes += seconds([&] {
             window.form.PASTETEXTURE->trigger();
             settle();
         });
+        faults.stop();
     }
     state.counters["x_memcpy"] = pastes / copies;
     state.counters["x_repaint"] = pastes / repaints;
+    faults.report(state);
     const TextureRect& rect = window.state.editor.TextureRect();
     const RgbTriple last = window.document().TextureMap(rect.TexLeft + 7, rect.TexTop + 9);
     if (!(last == RgbTriple{7, 9, std::uint8_t(100 * next)})) std::abort();
@@ -348,12 +358,13 @@ void BM_EditorPeakMemory(benchmark::State& state) {
     const std::string command = QCoreApplication::applicationFilePath().toStdString() +
                                 " --editor-memory-probe " + std::to_string(state.range(0));
     double ratio = 0;
-    for (auto _ : state) {
+    const long faults = probeFaults(state, [&] {
         std::FILE* probe = ::popen(command.c_str(), "r");
         if (!probe || std::fscanf(probe, "%lf", &ratio) != 1) std::abort();
         ::pclose(probe);
-    }
+    });
     state.counters["peak_x"] = ratio;
+    state.counters["faults"] = double(faults);
 }
 BENCHMARK(BM_EditorPeakMemory)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -18,16 +18,20 @@ void BM_FreeSpace(benchmark::State& state) {
     MemcpyBaseline baseline(std::size_t(rows) * kMapRowBytes);
     double total = 0, copies = 0;
     std::int64_t free = 0;
+    FaultCount faults;
     for (auto _ : state) {
+        faults.start();
         const auto start = Clock::now();
         free += FreeTexels(table, rows).count();
         total += std::chrono::duration<double>(Clock::now() - start).count();
+        faults.stop();
         state.PauseTiming();
         copies += baseline.seconds();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(free);
     state.counters["x_memcpy"] = total / copies;
+    faults.report(state);
 }
 BENCHMARK(BM_FreeSpace)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -32,14 +32,17 @@ void BM_LoadWad(benchmark::State& state) {
     // The objects' share of a load, in real time and in this thread's processor time: on a shared
     // machine the second is the steadier.
     double reading = 0, readingCpu = 0, loadingCpu = 0;
+    FaultCount objectFaults;
     const double perLoad = timedLoop(state, [&] {
         const double cpuStart = threadSeconds();
         if (!readWadFile(path, document, WadReadScope::Whole).isDone()) std::abort();
         const double cpuFile = threadSeconds();
+        objectFaults.start();
         reading += seconds([&] {
             objects = readWadObjects(document.WadTail, document.NumTextures);
             benchmark::DoNotOptimize(objects.objects().data());
         });
+        objectFaults.stop();
         const double cpuEnd = threadSeconds();
         readingCpu += cpuEnd - cpuFile;
         loadingCpu += cpuEnd - cpuStart;
@@ -49,6 +52,7 @@ void BM_LoadWad(benchmark::State& state) {
     state.counters["objects_pct"] = 100 * reading / (perLoad * double(state.iterations()));
     state.counters["objects_cpu_pct"] = 100 * readingCpu / loadingCpu;
     state.counters["x_memcpy"] = perLoad / baseline;
+    objectFaults.report(state, "objects_faults");
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadWad)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();

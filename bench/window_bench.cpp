@@ -65,16 +65,25 @@ void BM_AutosaveSnapshot(benchmark::State& state) {
                               document.TextureMap.byteCount() + document.WadTail.size();
     const double baseline = memcpySeconds(bytes);
     Autosave& autosave = window.form.autosave();
+    // The first snapshot, untimed: what it finds no memory kept for is taken here.
+    FaultCount first;
+    first.around([&] { autosave.saveNow(); });
+    autosave.finishWrite();
     double total = 0;
+    FaultCount faults;
     for (auto _ : state) {
+        faults.start();
         const auto start = Clock::now();
         autosave.saveNow();
         total += std::chrono::duration<double>(Clock::now() - start).count();
+        faults.stop();
         state.PauseTiming();
         autosave.finishWrite();
         state.ResumeTiming();
     }
     state.counters["x_memcpy"] = total / double(state.iterations()) / baseline;
+    faults.report(state);
+    state.counters["faults_first"] = double(first.total());
 }
 BENCHMARK(BM_AutosaveSnapshot)
     ->Arg(128)
@@ -115,14 +124,16 @@ void BM_MapScrollOutlines(benchmark::State& state) {
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     double plainTotal = 0, drawnTotal = 0;
+    FaultCount faults;
     for (auto _ : state) {
         toolkit::ScrollBar& bar = *drawn.form.Frame3->VScroll1;
         if (bar.Value() + step > bar.Max() || bar.Value() + step < bar.Min()) step = -step;
         state.PauseTiming();
         plainTotal += scrollStep(plain);
         state.ResumeTiming();
-        drawnTotal += scrollStep(drawn);
+        faults.around([&] { drawnTotal += scrollStep(drawn); });
     }
+    faults.report(state);
     const double iterations = double(state.iterations());
     state.counters["x_plain"] = drawnTotal / plainTotal;
     state.counters["x_memcpy"] = drawnTotal / iterations / baseline;
@@ -136,12 +147,13 @@ void BM_PeakMemory(benchmark::State& state) {
     const std::string command = QCoreApplication::applicationFilePath().toStdString() +
                                 " --memory-probe " + std::to_string(pages);
     double ratio = 0;
-    for (auto _ : state) {
+    const long faults = probeFaults(state, [&] {
         std::FILE* probe = ::popen(command.c_str(), "r");
         if (!probe || std::fscanf(probe, "%lf", &ratio) != 1) std::abort();
         ::pclose(probe);
-    }
+    });
     state.counters["peak_x_map"] = ratio;
+    state.counters["faults"] = double(faults);
 }
 BENCHMARK(BM_PeakMemory)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 

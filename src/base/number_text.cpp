@@ -14,4 +14,8 @@ std::string groupedDigits(std::int64_t value) {
     return text;
 }
 
+std::string countOf(std::int64_t value, const char* one, const char* many) {
+    return std::to_string(value) + " " + (value == 1 ? one : many);
+}
+
 }  // namespace vellumor

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "base/number_text.h"
 #include "cli/console_dialogs.h"
 #include "commands/dialogs.h"
 #include "commands/messages.h"
@@ -23,6 +24,7 @@
 #include "document/wad_file.h"
 #include "document/wad_objects.h"
 #include "editor/free_texels.h"
+#include "editor/record_list.h"
 #include "editor/texture_editor.h"
 
 namespace vellumor {
@@ -39,6 +41,8 @@ enum class Command {
     ImportTexture,
     Extract,
     Import,
+    ExportTextures,
+    ImportTextures,
     Model
 };
 
@@ -70,6 +74,13 @@ constexpr CommandInfo kCommands[] = {
     {Command::ImportTexture, "import-texture", "import-texture FILE.wad N IN [-o OUT.wad]",
      "read the image IN, of texture N's size, into texture N", 3, true,
      MapCommand::Kind::ImportTexture},
+    {Command::ExportTextures, "export-textures", "export-textures FILE.wad DIR [--records LIST]",
+     "write each texture to DIR as NNNN.png, with textures.json listing them", 2, false,
+     MapCommand::Kind::ExportTextures},
+    {Command::ImportTextures, "import-textures",
+     "import-textures FILE.wad DIR [-o OUT.wad] [--scale]",
+     "read back each NNNN.png of DIR that changed since the export", 2, true,
+     MapCommand::Kind::ImportTextures},
     {Command::Extract, "extract", "extract FILE.wad...",
      "write the map beside each WAD as FILE.wad.raw, with FILE.wad.dat", 0, false,
      MapCommand::Kind::Extract},
@@ -103,6 +114,9 @@ std::string helpText() {
         "                        use (without it the command asks, answers no, and writes\n"
         "                        nothing)\n"
         "  --obj OUT.obj         model: the Wavefront OBJ to write\n"
+        "  --records LIST        export-textures: only these records, as in 0-99,120\n"
+        "  --scale               import-textures: scale images of another size than their\n"
+        "                        texture to fit it (without it they are skipped)\n"
         "  --json                info: one JSON object per file, an array for several, with\n"
         "                        the texture names kept beside the WAD (FILE.wad.names);\n"
         "                        objects: one JSON object\n"
@@ -195,7 +209,15 @@ bool addNames(const std::string& file, std::int32_t numTextures, Dialogs& dialog
     return !read.isFailed();
 }
 
-// The counts of the objects after the map, or why they cannot be read.
+// The polygons the objects draw: a mesh counts once for each time an object draws it.
+std::int64_t polygonsDrawn(const WadObjects& objects) {
+    std::int64_t drawn = 0;
+    for (const WadObject& object : objects.objects()) drawn += object.polygons;
+    return drawn;
+}
+
+// The counts of the objects after the map, or why they cannot be read. "polygons" are those of
+// the mesh data, each mesh once.
 void insertObjectCounts(QJsonObject& object, const WadObjects& objects) {
     if (!objects.readable()) {
         object.insert("objectsError", QString::fromStdString(objects.reason()));
@@ -204,7 +226,12 @@ void insertObjectCounts(QJsonObject& object, const WadObjects& objects) {
     object.insert("movables", objects.movables());
     object.insert("statics", objects.statics());
     object.insert("polygons", qint64(objects.polygons()));
+    object.insert("polygonsDrawn", qint64(polygonsDrawn(objects)));
     object.insert("unusedRecords", objects.unusedCount());
+}
+
+void writeJson(const QJsonObject& object, std::ostream& out) {
+    out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString() << std::flush;
 }
 
 int listObjects(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
@@ -214,9 +241,17 @@ int listObjects(const std::string& file, bool json, std::ostream& out, std::ostr
     WadObjects objects;
     const FileResult read =
         orOutOfMemory(file, [&] { return readWadObjectsFile(file, outline, objects); });
-    if (!reportOutcome(dialogs, read, kNotLoaded)) return 1;
+    // A failure is said on standard error and, with --json, as an object in place of the list.
+    QJsonObject whole{{"file", QString::fromStdString(file)}};
+    if (!reportOutcome(dialogs, read, kNotLoaded)) {
+        whole.insert("error", QString::fromStdString(read.reason));
+        if (json) writeJson(whole, out);
+        return 1;
+    }
     if (!objects.readable()) {
         err << file << ": the objects after the map cannot be read: " << objects.reason() << '\n';
+        insertObjectCounts(whole, objects);
+        if (json) writeJson(whole, out);
         return 1;
     }
     QJsonArray list;
@@ -235,16 +270,15 @@ int listObjects(const std::string& file, bool json, std::ostream& out, std::ostr
         }
         out << objectLabel(object) << ": " << object.meshes.size()
             << (object.meshes.size() == 1 ? " mesh, " : " meshes, ") << object.polygons
-            << (object.polygons == 1 ? " polygon, " : " polygons, ")
+            << (object.polygons == 1 ? " polygon drawn, " : " polygons drawn, ")
             << (object.records.empty() ? "no records" : "records");
         for (const RecordUse& use : object.records) out << ' ' << use.record;
         out << '\n';
     }
     if (json) {
-        QJsonObject whole{{"file", QString::fromStdString(file)}};
         insertObjectCounts(whole, objects);
         whole.insert("objects", list);
-        out << QJsonDocument(whole).toJson(QJsonDocument::Indented).toStdString();
+        writeJson(whole, out);
     }
     out << std::flush;
     return 0;
@@ -302,7 +336,8 @@ int info(const std::vector<std::string>& files, bool json, std::ostream& out, st
         }
         out << "  movables:    " << wadObjects.movables()
             << "\n  statics:     " << wadObjects.statics()
-            << "\n  polygons:    " << wadObjects.polygons()
+            << "\n  polygons:    " << wadObjects.polygons() << " in the mesh data, "
+            << polygonsDrawn(wadObjects) << " drawn"
             << "\n  unused:      " << wadObjects.unusedCount()
             << (wadObjects.unusedCount() == 1 ? " record\n" : " records\n");
     }
@@ -337,6 +372,8 @@ struct Parsed {
     std::string target;
     bool yes = false;
     std::string object;
+    std::vector<int> records;
+    bool scale = false;
     int status = 0;
 };
 
@@ -353,7 +390,9 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
     const QCommandLineOption yes(QStringList{"y", "yes"});
     const QCommandLineOption obj("obj", QString(), "OUT.obj");
-    parser.addOptions({help, version, json, output, yes, obj});
+    const QCommandLineOption records("records", QString(), "LIST");
+    const QCommandLineOption scale("scale");
+    parser.addOptions({help, version, json, output, yes, obj, records, scale});
     if (!parser.parse(QStringList{"vellumor"} + markNegativeNumbers(arguments))) {
         // An unknown option is named as it was typed, dashes and all, where it can be found.
         const QStringList unknown = parser.unknownOptionNames();
@@ -391,8 +430,9 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return refuse(std::string(command->name) + " needs at least one WAD");
     }
     if (command->operands > 0 && operands.size() != command->operands) {
-        return refuse(std::string(command->name) + " takes " + std::to_string(command->operands) +
-                      " arguments, not " + std::to_string(operands.size()));
+        return refuse(std::string(command->name) + " takes " +
+                      countOf(command->operands, "argument", "arguments") + ", not " +
+                      std::to_string(operands.size()));
     }
     if (parser.isSet(json) && command->command != Command::Info &&
         command->command != Command::Objects) {
@@ -410,9 +450,17 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         operands.append(unmarked(parser.value(obj)));
         if (!hasExtension(operands.last(), {".obj"})) return refuse("--obj names a .obj file");
     }
+    if (parser.isSet(records) && command->command != Command::ExportTextures) {
+        return refuse("--records goes with export-textures only");
+    }
+    if (parser.isSet(scale) && command->command != Command::ImportTextures) {
+        return refuse("--scale goes with import-textures only");
+    }
     std::optional<QString> target;
     if (parser.isSet(output)) {
-        if (!command->takesOutput) return refuse("-o goes with import-map and import-texture only");
+        if (!command->takesOutput) {
+            return refuse("-o goes with import-map, import-texture and import-textures only");
+        }
         if (parser.values(output).size() > 1) return refuse("-o is given more than once");
         target = unmarked(parser.value(output));
     }
@@ -447,6 +495,15 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     parsed.command = command;
     parsed.json = parser.isSet(json);
     parsed.yes = parser.isSet(yes);
+    parsed.scale = parser.isSet(scale);
+    if (parser.isSet(records)) {
+        if (parser.values(records).size() > 1) return refuse("--records is given more than once");
+        std::string why;
+        const std::optional<std::vector<int>> list =
+            parseRecordList(parser.value(records).toStdString(), why);
+        if (!list) return refuse("--records: " + why);
+        parsed.records = *list;
+    }
     if (command->operands == 3) {
         bool ok = false;
         parsed.texture = operands[1].toLongLong(&ok);
@@ -511,7 +568,7 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             return 1;
         }
         return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target,
-                              parsed.yes, parsed.object},
+                              parsed.yes, parsed.records, parsed.scale, parsed.object},
                              out, err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';

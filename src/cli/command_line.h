@@ -18,12 +18,27 @@ inline constexpr const char* kCommandLineUsage =
 // A batch command that works on a WAD's map, checked and ready to run. These need the imaging
 // and editing code; info and check need QtCore alone.
 struct MapCommand {
-    enum class Kind { ExportMap, ImportMap, ExportTexture, ImportTexture, Extract, Import, Model };
+    enum class Kind {
+        ExportMap,
+        ImportMap,
+        ExportTexture,
+        ImportTexture,
+        Extract,
+        Import,
+        ExportTextures,
+        ImportTextures,
+        Model
+    };
     Kind kind = Kind::ExportMap;
     std::vector<std::string> files;  // the WADs; for the image commands the WAD, then the image
     long long texture = 0;
     std::string target;  // where a changed WAD is written
     bool yes = false;    // the answer to a question: load an image shorter than the textures
+
+    // export-textures: the records to write, empty for all.
+    std::vector<int> records;
+    // import-textures: images of another size than their textures are scaled to fit.
+    bool scale = false;
     std::string object;  // model: "movable 12" or "static 3"; files are the WAD and the OBJ
 };
 

@@ -17,6 +17,14 @@ void ConsoleDialogs::showMessage(const std::string& text) {
 
 Answer ConsoleDialogs::ask(QuestionKind kind, const std::string& text) {
     if (m_yes && kind == QuestionKind::YesNo) return Answer::Yes;
+    if (kind == QuestionKind::ScaleSkipCancel) {
+        m_err << consoleLine(m_subject, text + (m_scale ? " They are scaled to fit."
+                                                        : " They are skipped (--scale scales "
+                                                          "them to fit)."))
+              << '\n'
+              << std::flush;
+        return m_scale ? Answer::Scale : Answer::Skip;
+    }
     if (kind == QuestionKind::ScaleCropCancel) {
         m_err << consoleLine(m_subject, text +
                                             " Nothing is done: the image must have the "

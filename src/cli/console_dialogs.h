@@ -27,12 +27,15 @@ public:
     // changes nothing (No, or Cancel, which keeps a recovery copy too), unless Yes was given.
     Answer ask(QuestionKind kind, const std::string& text) override;
     void answerYes(bool yes) { m_yes = yes; }
+    // Images of another size than their textures are scaled to fit rather than skipped.
+    void answerScale(bool scale) { m_scale = scale; }
 
 private:
     std::ostream& m_err;
     std::string m_subject;
     std::deque<std::string> m_answers;
     bool m_yes = false;
+    bool m_scale = false;
 };
 
 // A message box's text as one line after `subject`: its lines joined by ": ", without empty

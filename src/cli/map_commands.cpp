@@ -9,6 +9,7 @@
 #include "commands/raw_commands.h"
 #include "commands/template_search.h"
 #include "commands/texture_commands.h"
+#include "commands/texture_folder.h"
 #include "commands/wad_commands.h"
 #include "editor/map_model.h"
 #include "editor/texture_editor.h"
@@ -35,6 +36,10 @@ public:
     int exportTexture(const std::string& wad, long long texture, const std::string& image);
     int importTexture(const std::string& wad, long long texture, const std::string& image,
                       const std::string& target);
+    int exportTextures(const std::string& wad, const std::string& folder,
+                       const std::vector<int>& records);
+    int importTextures(const std::string& wad, const std::string& folder, const std::string& target,
+                       bool scale);
     int extract(const std::vector<std::string>& files);
     int import(const std::vector<std::string>& files);
     int exportModel(const std::string& wad, const std::string& object, const std::string& obj);
@@ -98,6 +103,35 @@ int Batch::importTexture(const std::string& wad, long long texture, const std::s
     return save(target) ? 0 : 1;
 }
 
+int Batch::exportTextures(const std::string& wad, const std::string& folder,
+                          const std::vector<int>& records) {
+    if (!load(wad)) return 1;
+    const std::int32_t count = m_state.map.document().NumTextures;
+    if (!records.empty() && records.back() >= count) {
+        m_dialogs.showMessage("Record " + std::to_string(records.back()) +
+                              " is out of range: the WAD's records are 0 to " +
+                              std::to_string(count - 1));
+        return 1;
+    }
+    NoProgress quiet;
+    m_dialogs.answer(folder);
+    const FolderExport result = ExportTexturesToFolder(m_state.map, records, m_dialogs, quiet);
+    return result.file.isDone() && result.written == result.requested ? 0 : 1;
+}
+
+// The WAD is written when the folder could be read, also when some files were skipped (each is
+// named): the status is then 1, as for a command whose other files were done.
+int Batch::importTextures(const std::string& wad, const std::string& folder,
+                          const std::string& target, bool scale) {
+    if (!load(wad)) return 1;
+    NoProgress quiet;
+    m_dialogs.answerScale(scale);
+    m_dialogs.answer(folder);
+    const FolderImport result = ImportTexturesFromFolder(m_state.map, m_dialogs, quiet);
+    if (!result.file.isDone() || !save(target)) return 1;
+    return result.skipped.empty() ? 0 : 1;
+}
+
 int Batch::extract(const std::vector<std::string>& files) {
     bool failed = false;
     for (const std::string& file : files) {
@@ -152,6 +186,10 @@ int runMapCommand(const MapCommand& command, std::ostream&, std::ostream& err) {
             return batch.exportTexture(files[0], command.texture, files[1]);
         case MapCommand::Kind::ImportTexture:
             return batch.importTexture(files[0], command.texture, files[1], command.target);
+        case MapCommand::Kind::ExportTextures:
+            return batch.exportTextures(files[0], files[1], command.records);
+        case MapCommand::Kind::ImportTextures:
+            return batch.importTextures(files[0], files[1], command.target, command.scale);
         case MapCommand::Kind::Extract:
             return batch.extract(files);
         case MapCommand::Kind::Import:

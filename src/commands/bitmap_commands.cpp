@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/number_text.h"
 #include "commands/messages.h"
 #include "commands/wad_commands.h"
 #include "editor/texture_geometry.h"
@@ -43,8 +44,8 @@ bool shortMapAccepted(const MapModel& map, Dialogs& dialogs, int rows) {
         }
     }
     if (cut == 0) return true;
-    const std::string question = "The bitmap has " + std::to_string(rows) + " rows; " +
-                                 std::to_string(cut) + " textures use rows up to " +
+    const std::string question = "The bitmap has " + countOf(rows, "row", "rows") + "; " +
+                                 countOf(cut, "texture uses", "textures use") + " rows up to " +
                                  std::to_string(usedRows) +
                                  " and would lie off the map. Load it anyway?";
     return dialogs.ask(QuestionKind::YesNo, question) == Answer::Yes;

@@ -9,19 +9,15 @@ void CopyTexture(const MapModel& map, const TextureEditor& editor, Clipboard& cl
     clipboard.setImage(textureImage(map, editor.TextureRect()));
 }
 
-bool Clipboard::lendImage(const std::function<void(const PictureRows&)>& use) const {
-    const std::optional<Picture> held = image();
-    if (held) use(*held);
-    return held.has_value();
-}
-
 bool PasteIntoTexture(MapModel& map, const TextureEditor& editor, const Clipboard& clipboard,
                       Dialogs& dialogs) {
-    bool put = false;
-    clipboard.lendImage([&](const PictureRows& image) {
-        put = image.width > 0 && image.height > 0 &&
-              putImageIntoTexture(map, editor, image, dialogs) == PutOutcome::Put;
+    bool put = false, empty = false;
+    std::string why = clipboard.lendImage([&](const PictureRows& image) {
+        empty = image.width <= 0 || image.height <= 0;
+        if (!empty) put = putImageIntoTexture(map, editor, image, dialogs) == PutOutcome::Put;
     });
+    if (empty) why = kClipboardHoldsNoImage;
+    if (!why.empty()) dialogs.showMessage(std::string(kNotPasted) + "\n\n" + why + ".");
     return put;
 }
 

@@ -8,7 +8,8 @@
 
 namespace vellumor {
 
-enum class DialogMode { Open, Save };
+// Folder: an existing folder, chosen as a whole.
+enum class DialogMode { Open, Save, Folder };
 
 // A file-dialog request. The filter is "description|*.ext", or several such pairs in a row
 // ("description|*.a *.b|description|*.a|..."), the first shown at first.
@@ -28,15 +29,29 @@ inline constexpr const char* kBitmapOrPngFilter = "Bitmap or PNG image|*.bmp *.p
 // YesNo: No is the default and Escape's answer. RecoverDiscard: Recover is the default, Escape
 // answers Cancel (neither, for now). LoadAgainKeep: "Load again" or "Keep mine", the default and
 // Escape's answer. ScaleCropCancel: an image of another size than its texture; Scale is the
-// default, Escape cancels.
+// default, Escape cancels. ScaleSkipCancel: several images of another size than their textures,
+// scaled to fit or skipped, all alike; Skip is the default, Escape cancels.
 enum class QuestionKind {
     SaveDiscardCancel,
     YesNo,
     RecoverDiscard,
     LoadAgainKeep,
-    ScaleCropCancel
+    ScaleCropCancel,
+    ScaleSkipCancel
 };
-enum class Answer { Save, Discard, Cancel, Yes, No, Recover, LoadAgain, KeepMine, Scale, Crop };
+enum class Answer {
+    Save,
+    Discard,
+    Cancel,
+    Yes,
+    No,
+    Recover,
+    LoadAgain,
+    KeepMine,
+    Scale,
+    Crop,
+    Skip
+};
 
 // The program's modal dialogs, the one seam between the commands and the user: the window gives
 // the platform's own, tests a scripted stand-in.

@@ -13,10 +13,13 @@ namespace vellumor {
 
 namespace {
 
-// The WAD the user chooses for a RAW command; empty when nothing was chosen, which is reported
-// under `headline`.
-std::string chooseWad(const MapModel& map, Dialogs& dialogs, const char* headline) {
-    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, wadOpenRequest()));
+// The WAD the user chooses for a RAW command, in a dialog titled after the command (the file is
+// not loaded); empty when nothing was chosen, which is reported under `headline`.
+std::string chooseWad(const MapModel& map, Dialogs& dialogs, const char* title,
+                      const char* headline) {
+    FileRequest request = wadOpenRequest();
+    request.title = title;
+    const std::string path = ChooseFile(dialogs, inDocumentFolder(map, std::move(request)));
     if (path.empty()) reportOutcome(dialogs, FileResult::nothingChosen(), headline);
     return path;
 }
@@ -24,7 +27,7 @@ std::string chooseWad(const MapModel& map, Dialogs& dialogs, const char* headlin
 }  // namespace
 
 RawExportResult RawExport(const MapModel& map, Dialogs& dialogs) {
-    const std::string path = chooseWad(map, dialogs, kNotExported);
+    const std::string path = chooseWad(map, dialogs, kExtractTitle, kNotExported);
     if (path.empty()) return {FileResult::nothingChosen()};
     WadDocument front;
     FileResult read =
@@ -36,7 +39,7 @@ RawExportResult RawExport(const MapModel& map, Dialogs& dialogs) {
 }
 
 FileResult RawImport(const MapModel& map, Dialogs& dialogs) {
-    const std::string path = chooseWad(map, dialogs, kNotImported);
+    const std::string path = chooseWad(map, dialogs, kImportTitle, kNotImported);
     if (path.empty()) return FileResult::nothingChosen();
     WadDocument written;
     FileResult imported = orOutOfMemory(path, [&] { return importRawIntoWad(path, written); });

@@ -12,6 +12,10 @@ namespace vellumor {
 // Both RAW commands work on the WAD chosen in their dialog as it is on disk, never through the
 // loaded document: the map model is only read, for the folder the dialog starts in.
 
+// The titles of their file dialogs: the commands' own names.
+inline constexpr const char* kExtractTitle = "Extract Image Data";
+inline constexpr const char* kImportTitle = "Import Image Data";
+
 struct RawExportResult {
     FileResult file;  // done: the WAD's path; failed: the WAD or the side file, and why
     int rows = 0;     // rows of the exported map, when done

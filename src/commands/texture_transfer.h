@@ -21,8 +21,9 @@ std::vector<RgbTriple> texturePixels(const MapModel& map, const TextureRect& rec
 // The same as an opaque picture.
 Picture textureImage(const MapModel& map, const TextureRect& rect);
 
-// How an image of another size than its texture goes in: stretched to the texture's size, or
-// laid at its top left with what lies past the texture cut off (a smaller one leaves the rest).
+// How an image of another size than its texture goes in: scaled to the texture's size with the
+// colour key kept (scaledTexels), or laid at its top left with what lies past the texture cut off
+// (a smaller one leaves the rest).
 enum class Fit { Scale, Crop };
 
 // What is asked about an image of another size than its texture.

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The few things standard C++ and Qt leave out. Paths are in the system's own encoding;
 // `handle` is the descriptor Qt reports for an open file (QFileDevice::handle()).
@@ -23,6 +25,17 @@ void flushFolder(const std::string& folder);
 // Why this process may not make files in `folder`, in the system's words; empty when it may (or
 // the system cannot tell beforehand).
 std::string folderWriteProblem(const std::string& folder);
+
+// A file read whole, or why not.
+struct RegularFileRead {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;   // empty when read
+    bool missing = false;  // nothing of that name
+};
+
+// Reads the file at `path` when it is a regular file of at most `limit` bytes. A link is not
+// followed, and anything else (a FIFO, a device, a folder) is refused without waiting on it.
+RegularFileRead readRegularFile(const std::string& path, std::size_t limit);
 
 // Asks for huge pages behind a large block aligned to 2 MiB.
 void adviseHugePages(void* block, std::size_t bytes);

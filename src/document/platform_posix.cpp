@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -47,6 +48,82 @@ std::string folderWriteProblem(const std::string& folder) {
     return std::strerror(errno);
 }
 
+namespace {
+
+std::string notRegular(mode_t mode) {
+    const char* what = S_ISLNK(mode)                    ? "a link, which is not followed"
+                       : S_ISFIFO(mode)                 ? "a FIFO"
+                       : S_ISDIR(mode)                  ? "a folder"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "not a regular file";
+    return std::string("it is ") + what + ", not a regular file";
+}
+
+std::string tooLarge(std::size_t limit) {
+    return "it is larger than " + std::to_string(limit) + " bytes, the most that is read";
+}
+
+}  // namespace
+
+RegularFileRead readRegularFile(const std::string& path, std::size_t limit) {
+    RegularFileRead read;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        read.missing = errno == ENOENT;
+        read.problem = std::strerror(errno);
+        return read;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        read.problem = notRegular(info.st_mode);
+        return read;
+    }
+    if (std::uintmax_t(info.st_size) > limit) {
+        read.problem = tooLarge(limit);
+        return read;
+    }
+    // The name may have been replaced since: the open neither follows a link nor waits for a
+    // FIFO's writer, and what it opened is looked at again.
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#if defined(O_NOFOLLOW)
+    flags |= O_NOFOLLOW;
+#endif
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        read.missing = errno == ENOENT;
+        read.problem = errno == ELOOP ? notRegular(S_IFLNK) : std::strerror(errno);
+        return read;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        read.problem = notRegular(info.st_mode);
+    } else if (std::uintmax_t(info.st_size) > limit) {
+        read.problem = tooLarge(limit);
+    } else {
+        // One byte past the size the file had, to see it grow past the limit.
+        read.bytes.resize(std::min(std::size_t(info.st_size), limit) + 1);
+        std::size_t done = 0;
+        for (;;) {
+            if (done == read.bytes.size()) {
+                if (done > limit) break;
+                read.bytes.resize(std::min(done * 2, limit + 1));
+            }
+            const ssize_t got = ::read(fd, read.bytes.data() + done, read.bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                read.problem = std::strerror(errno);
+                break;
+            }
+            if (got == 0) break;
+            done += std::size_t(got);
+        }
+        if (read.problem.empty() && done > limit) read.problem = tooLarge(limit);
+        read.bytes.resize(read.problem.empty() ? done : 0);
+    }
+    ::close(fd);
+    if (!read.problem.empty()) read.bytes.clear();
+    return read;
+}
+
 void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     ::madvise(block, bytes, MADV_HUGEPAGE);
@@ -56,6 +133,10 @@ void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t 
 }  // namespace vellumor::platform
 
 #else
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 // Elsewhere Qt copies the permissions and flushes the file itself on commit.
 namespace vellumor::platform {
@@ -69,6 +150,42 @@ std::string folderWriteProblem(const std::string&) {
     return {};
 }
 void adviseHugePages(void*, std::size_t) {}
+
+RegularFileRead readRegularFile(const std::string& path, std::size_t limit) {
+    namespace fs = std::filesystem;
+    RegularFileRead read;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(fs::u8path(path), error);
+    if (error || !fs::exists(status)) {
+        read.missing = !fs::exists(status);
+        read.problem = read.missing ? "there is no such file" : error.message();
+        return read;
+    }
+    if (!fs::is_regular_file(status)) {
+        read.problem = "it is not a regular file";
+        return read;
+    }
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    if (!in) {
+        read.problem = "it cannot be opened";
+        return read;
+    }
+    std::size_t done = 0;
+    while (in && done <= limit) {
+        read.bytes.resize(std::min(std::max<std::size_t>(done * 2, 4096), limit + 1));
+        in.read(reinterpret_cast<char*>(read.bytes.data() + done),
+                std::streamsize(read.bytes.size() - done));
+        done += std::size_t(in.gcount());
+    }
+    if (done > limit) {
+        read.problem =
+            "it is larger than " + std::to_string(limit) + " bytes, the most that is read";
+        read.bytes.clear();
+        return read;
+    }
+    read.bytes.resize(done);
+    return read;
+}
 
 }  // namespace vellumor::platform
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/number_text.h"
 #include "document/wad_file.h"
 
 namespace vellumor {
@@ -42,7 +43,7 @@ std::string datFilePath(const std::string& wadPath) {
 
 std::string readRawNote(ByteSource& dat, const WadDocument& wad, RawNote& note) {
     if (dat.size() != std::int64_t(kRawNoteBytes)) {
-        return "The .dat file is " + std::to_string(dat.size()) + " bytes long, not " +
+        return "The .dat file is " + countOf(dat.size(), "byte", "bytes") + " long, not " +
                std::to_string(kRawNoteBytes) + ": export the map again";
     }
     std::uint8_t bytes[kRawNoteBytes];

@@ -35,6 +35,11 @@ std::string keyOf(const std::string& original) {
 
 WadDocument saveSnapshot(const WadDocument& document) {
     WadDocument snapshot;
+    saveSnapshot(document, snapshot);
+    return snapshot;
+}
+
+void saveSnapshot(const WadDocument& document, WadDocument& snapshot) {
     snapshot.WadVersion = document.WadVersion;
     snapshot.NumTextures = document.NumTextures;
     snapshot.Textures = document.Textures;
@@ -43,7 +48,6 @@ WadDocument saveSnapshot(const WadDocument& document) {
     snapshot.WadTail = document.WadTail;
     snapshot.TextureNames = document.TextureNames;
     snapshot.KeptNameLines = document.KeptNameLines;
-    return snapshot;
 }
 
 std::string RecoveryStore::copyPath(const std::string& original) const {

@@ -13,6 +13,9 @@ namespace vellumor {
 // What a save would write, taken from the document at one moment, so that it can be written while
 // the document goes on changing.
 WadDocument saveSnapshot(const WadDocument& document);
+// The same into `snapshot`, reusing the memory it holds: a snapshot of a document of the same
+// sizes as the last takes none anew.
+void saveSnapshot(const WadDocument& document, WadDocument& snapshot);
 
 // Recovery copies of documents with unsaved changes, in one folder: for each document a WAD of
 // exactly the bytes a save would write (with its names file beside it, as a save writes one), and a

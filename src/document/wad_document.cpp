@@ -25,7 +25,14 @@ TextureMap::TextureMap(const TextureMap& other) : TextureMap(uninitialized(other
 }
 
 TextureMap& TextureMap::operator=(const TextureMap& other) {
-    if (this != &other) *this = TextureMap(other);
+    if (this == &other) return *this;
+    // A map of the same height is copied into the pixels held: no memory is taken anew. (A map
+    // moved from holds no pixels, whatever its height says.)
+    if (m_pixels && m_rows == other.m_rows) {
+        std::memcpy(m_pixels.get(), other.m_pixels.get(), byteCount());
+        return *this;
+    }
+    *this = TextureMap(other);
     return *this;
 }
 

@@ -17,8 +17,8 @@ std::int32_t int32At(const std::uint8_t* bytes) {
 }
 
 std::string tooShort(std::int64_t fileSize, std::int64_t needed) {
-    return "The file is damaged or not a WAD: it is " + std::to_string(fileSize) +
-           " bytes long, but its header needs at least " + std::to_string(needed) + " bytes";
+    return "The file is damaged or not a WAD: it is " + countOf(fileSize, "byte", "bytes") +
+           " long, but its header needs at least " + std::to_string(needed) + " bytes";
 }
 
 // More textures than any level holds: a 128 MiB table. Text read as a count is always beyond it
@@ -71,7 +71,7 @@ std::string readTableAndMapSize(ByteSource& source, WadOutline& front) {
     front.MapBytes = int32At(mapBytesField);
     if (front.MapBytes < TextureMap::kRowBytes || front.MapBytes % TextureMap::kRowBytes != 0) {
         return "The file is damaged or not a WAD: its texture map size of " +
-               std::to_string(front.MapBytes) + " bytes is not a whole number of 768-byte rows";
+               countOf(front.MapBytes, "byte", "bytes") + " is not a whole number of 768-byte rows";
     }
     const std::int64_t mapEnd = mapOffset + front.MapBytes;
     if (size < mapEnd) return tooShort(size, mapEnd);

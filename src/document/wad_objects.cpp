@@ -48,8 +48,18 @@ std::string plural(std::uint64_t count, const char* one, const char* many) {
 // Adding is branch-free: whether a record is new to the group is not predictable.
 class RecordTally {
 public:
-    explicit RecordTally(std::size_t records)
-        : m_counts(records, 0), m_marks((records + 63) / 64), m_touched(records + 1) {}
+    // Ready for a table of `records` records, whatever an earlier read that stopped midway left.
+    void reset(std::size_t records) {
+        for (std::size_t i = 0; i < m_size; ++i) m_counts[m_touched[i]] = 0;
+        m_size = 0;
+        // All three, whenever one is off: a reset that found no memory may have sized only some.
+        if (m_counts.size() != records || m_marks.size() != (records + 63) / 64 ||
+            m_touched.size() != records + 1) {
+            m_counts.assign(records, 0);
+            m_marks.assign((records + 63) / 64, 0);
+            m_touched.resize(records + 1);
+        }
+    }
 
     void add(std::uint32_t record, std::uint32_t polygons) {
         m_touched[m_size] = record;
@@ -57,23 +67,30 @@ public:
         m_counts[record] += polygons;
     }
     // Appends the group's uses, lowest record first, and starts the next group.
-    template <typename Out>
-    void take(Out& out) {
-        const auto put = [&](std::uint32_t record) {
-            out.push_back({std::int32_t(record), m_counts[record]});
+    void take(std::vector<RecordUse>& out) {
+        if (m_size == 0) return;
+        const std::size_t from = out.size();
+        out.resize(from + m_size);
+        RecordUse* put = out.data() + from;
+        const auto give = [&](std::uint32_t record) {
+            *put++ = {std::int32_t(record), m_counts[record]};
             m_counts[record] = 0;
         };
-        // A few records are sorted; many are read off the marks in order, a word at a time.
-        if (m_size * std::size_t(std::bit_width(m_size)) < m_marks.size()) {
+        // The records of a group mostly lie near each other: the marks are read only between
+        // the lowest and the highest, a word at a time, unless sorting the few is cheaper.
+        const auto [low, high] =
+            std::minmax_element(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
+        const std::size_t first = *low / 64, last = *high / 64;
+        if (m_size * std::size_t(std::bit_width(m_size)) < last - first + 1) {
             std::sort(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
-            for (std::size_t i = 0; i < m_size; ++i) put(m_touched[i]);
+            for (std::size_t i = 0; i < m_size; ++i) give(m_touched[i]);
         } else {
             for (std::size_t i = 0; i < m_size; ++i) {
                 m_marks[m_touched[i] / 64] |= std::uint64_t(1) << (m_touched[i] % 64);
             }
-            for (std::size_t word = 0; word < m_marks.size(); ++word) {
+            for (std::size_t word = first; word <= last; ++word) {
                 for (std::uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1) {
-                    put(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
+                    give(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
                 }
                 m_marks[word] = 0;
             }
@@ -88,19 +105,46 @@ private:
     std::size_t m_size = 0;
 };
 
-// Walks the bytes after the map in file order.
-class TailReader {
-public:
-    TailReader(std::span<const std::uint8_t> bytes, std::uint32_t records)
-        : m_bytes(bytes), m_records(records) {}
+// What a read works in, kept between reads on each thread: a load reads into memory it already
+// holds, and the index takes exact copies, each allocated once at its size.
+struct Scratch {
+    RecordTally tally;
+    std::vector<ObjectMesh> meshes;
+    std::vector<RecordUse> uses;
+    std::vector<std::int32_t> pointerMesh;
+    std::vector<std::uint32_t> meshStarts, recordStarts;  // per object, and one past the last
+};
 
-    // Reads the meshes and the objects in file order; returns the reason when they do not add up.
-    std::string read(std::vector<ObjectMesh>& meshes, std::vector<RecordUse>& meshUses,
-                     std::vector<WadObject>& list, int& movables, std::int64_t& polygons);
+Scratch& scratchFor(std::size_t records) {
+    thread_local Scratch scratch;
+    scratch.tally.reset(records);
+    scratch.meshes.clear();
+    scratch.uses.clear();
+    return scratch;
+}
 
-    // Where the mesh data and the links words were found.
+// Where the objects lie in the bytes after the map, every count and index checked.
+struct TailLayout {
+    std::uint32_t pointerCount = 0;
+    const std::uint8_t* movables = nullptr;
+    std::uint32_t movableCount = 0;
+    const std::uint8_t* statics = nullptr;
+    std::uint32_t staticCount = 0;
+    std::size_t objectMeshes = 0;  // the mesh pointers all objects use together
+    std::int64_t polygons = 0;
+    // Where the mesh data and the mesh-tree links lie, for reading an object's geometry later.
     std::size_t meshDataStart = 0, meshDataBytes = 0, linksStart = 0;
     std::uint32_t linkWords = 0;
+};
+
+// Walks the bytes after the map in file order: the meshes into the scratch's arrays, once.
+class TailReader {
+public:
+    TailReader(std::span<const std::uint8_t> bytes, std::uint32_t records, Scratch& scratch)
+        : m_bytes(bytes), m_records(records), m_scratch(scratch) {}
+
+    // Reads the meshes and checks the rest; returns the reason when they do not add up.
+    std::string read(TailLayout& layout);
 
 private:
     std::size_t left() const { return m_bytes.size() - m_at; }
@@ -117,18 +161,32 @@ private:
         }
         return {};
     }
-    std::string readMeshes(std::span<const std::uint8_t> data, std::vector<ObjectMesh>& meshes,
-                           std::vector<RecordUse>& meshUses, std::int64_t& polygons);
+    std::string readMeshes(std::span<const std::uint8_t> data, std::int64_t& polygons);
+    std::string polygonReason(std::uint32_t polygon, std::size_t mesh, std::uint16_t shape,
+                              std::uint32_t record) const;
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_at = 0;
     std::uint32_t m_records;
+    Scratch& m_scratch;
 };
 
-std::string TailReader::readMeshes(std::span<const std::uint8_t> data,
-                                   std::vector<ObjectMesh>& meshes,
-                                   std::vector<RecordUse>& meshUses, std::int64_t& polygons) {
-    RecordTally tally(m_records);
+// Why a polygon cannot be read: its shape, or else its record.
+std::string TailReader::polygonReason(std::uint32_t polygon, std::size_t mesh, std::uint16_t shape,
+                                      std::uint32_t record) const {
+    if (shape != kTriangle && shape != kQuad) {
+        return "polygon " + std::to_string(polygon) + " of mesh " + std::to_string(mesh) +
+               " has shape " + std::to_string(shape) + ", neither a triangle (8) nor a quad (9)";
+    }
+    return "polygon " + std::to_string(polygon) + " of mesh " + std::to_string(mesh) +
+           " names record " + std::to_string(record) + ", past the table's " +
+           plural(m_records, "record", "records");
+}
+
+std::string TailReader::readMeshes(std::span<const std::uint8_t> data, std::int64_t& polygons) {
+    RecordTally& tally = m_scratch.tally;
+    std::vector<ObjectMesh>& meshes = m_scratch.meshes;
+    std::vector<RecordUse>& uses = m_scratch.uses;
     const std::uint8_t* bytes = data.data();
     const std::size_t size = data.size();
     std::size_t at = 0;
@@ -154,25 +212,41 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data,
         const std::uint32_t count = u16At(bytes + at);
         at += 2;
         std::uint32_t quads = 0;
-        for (std::uint32_t polygon = 0; polygon < count; ++polygon) {
-            if (size - at < 2) return pastEnd();
-            const std::uint16_t shape = u16At(bytes + at);
-            const std::size_t length = shape == kTriangle ? kTriangleBytes : kQuadBytes;
-            if (shape != kTriangle && shape != kQuad) {
-                return "polygon " + std::to_string(polygon) + " of mesh " + std::to_string(number) +
-                       " has shape " + std::to_string(shape) +
-                       ", neither a triangle (8) nor a quad (9)";
+        if (size - at >= std::size_t(count) * kQuadBytes + 2) {
+            // The mesh cannot run past the end, its padding included: no bounds to check. A
+            // branch on the shape lets the processor run ahead to the next polygon before it
+            // has read this one's shape.
+            const std::uint8_t* polygon = bytes + at;
+            for (std::uint32_t p = 0; p < count; ++p) {
+                const std::uint16_t shape = u16At(polygon);
+                std::uint32_t record;
+                if (shape == kQuad) {
+                    record = recordOf(kQuad, u16At(polygon + kQuadBytes - 4));
+                    polygon += kQuadBytes;
+                    ++quads;
+                } else if (shape == kTriangle) {
+                    record = recordOf(kTriangle, u16At(polygon + kTriangleBytes - 4));
+                    polygon += kTriangleBytes;
+                } else {
+                    return polygonReason(p, number, shape, 0);
+                }
+                if (record >= m_records) return polygonReason(p, number, shape, record);
+                tally.add(record, 1);
             }
-            if (size - at < length) return pastEnd();
-            const std::uint32_t record = recordOf(shape, u16At(bytes + at + length - 4));
-            if (record >= m_records) {
-                return "polygon " + std::to_string(polygon) + " of mesh " + std::to_string(number) +
-                       " names record " + std::to_string(record) + ", past the table's " +
-                       plural(m_records, "record", "records");
+            at = std::size_t(polygon - bytes);
+        } else {
+            for (std::uint32_t p = 0; p < count; ++p) {
+                if (size - at < 2) return pastEnd();
+                const std::uint16_t shape = u16At(bytes + at);
+                if (shape != kTriangle && shape != kQuad) return polygonReason(p, number, shape, 0);
+                const std::size_t length = shape == kTriangle ? kTriangleBytes : kQuadBytes;
+                if (size - at < length) return pastEnd();
+                const std::uint32_t record = recordOf(shape, u16At(bytes + at + length - 4));
+                if (record >= m_records) return polygonReason(p, number, shape, record);
+                tally.add(record, 1);
+                quads += shape == kQuad;
+                at += length;
             }
-            tally.add(record, 1);
-            quads += shape == kQuad;
-            at += length;
         }
         if (quads % 2 == 1) {
             if (size - at < 2) return pastEnd();
@@ -181,17 +255,16 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data,
         ObjectMesh mesh;
         mesh.offset = std::uint32_t(start);
         mesh.polygons = std::int32_t(count);
-        mesh.firstUse = std::uint32_t(meshUses.size());
-        tally.take(meshUses);
-        mesh.useCount = std::uint32_t(meshUses.size() - mesh.firstUse);
+        mesh.firstUse = std::uint32_t(uses.size());
+        tally.take(uses);
+        mesh.useCount = std::uint32_t(uses.size() - mesh.firstUse);
         meshes.push_back(mesh);
         polygons += count;
     }
     return {};
 }
 
-std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<RecordUse>& meshUses,
-                             std::vector<WadObject>& list, int& movables, std::int64_t& polygons) {
+std::string TailReader::read(TailLayout& layout) {
     std::uint32_t pointerCount = 0;
     std::string reason = counted("mesh pointer", "mesh pointers", 4, pointerCount);
     if (!reason.empty()) return reason;
@@ -201,14 +274,16 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<Record
     std::uint32_t words = 0;
     reason = counted("word of mesh data", "words of mesh data", 2, words);
     if (!reason.empty()) return reason;
-    meshDataStart = m_at;
-    meshDataBytes = std::size_t(words) * 2;
-    reason = readMeshes(m_bytes.subspan(m_at, std::size_t(words) * 2), meshes, meshUses, polygons);
+    layout.meshDataStart = m_at;
+    layout.meshDataBytes = std::size_t(words) * 2;
+    reason = readMeshes(m_bytes.subspan(m_at, std::size_t(words) * 2), layout.polygons);
     if (!reason.empty()) return reason;
     m_at += std::size_t(words) * 2;
 
     // Each pointer names a mesh by where it starts; the meshes are in offset order.
-    std::vector<std::int32_t> pointerMesh(pointerCount);
+    const std::vector<ObjectMesh>& meshes = m_scratch.meshes;
+    std::vector<std::int32_t>& pointerMesh = m_scratch.pointerMesh;
+    pointerMesh.resize(pointerCount);
     for (std::uint32_t i = 0; i < pointerCount; ++i) {
         const std::uint32_t offset = u32At(pointers + std::size_t(i) * 4);
         const auto found = std::lower_bound(
@@ -242,58 +317,58 @@ std::string TailReader::read(std::vector<ObjectMesh>& meshes, std::vector<Record
         reason = counted(one, many, size, count);
         if (!reason.empty()) return reason;
         if (links) {
-            linksStart = m_at;
-            linkWords = count;
+            layout.linksStart = m_at;
+            layout.linkWords = count;
         }
         m_at += std::size_t(count) * size;
     }
 
-    std::uint32_t movableCount = 0;
-    reason = counted("movable", "movables", kMovableBytes, movableCount);
+    reason = counted("movable", "movables", kMovableBytes, layout.movableCount);
     if (!reason.empty()) return reason;
-    const std::uint8_t* movableBytes = here();
-    m_at += std::size_t(movableCount) * kMovableBytes;
-    std::uint32_t staticCount = 0;
-    reason = counted("static", "statics", kStaticBytes, staticCount);
+    layout.movables = here();
+    m_at += std::size_t(layout.movableCount) * kMovableBytes;
+    reason = counted("static", "statics", kStaticBytes, layout.staticCount);
     if (!reason.empty()) return reason;
-    const std::uint8_t* staticBytes = here();
-    m_at += std::size_t(staticCount) * kStaticBytes;
+    layout.statics = here();
+    m_at += std::size_t(layout.staticCount) * kStaticBytes;
     if (left() > 0) return plural(left(), "byte is", "bytes are") + " left over after the statics";
 
-    list.reserve(std::size_t(movableCount) + staticCount);
-    for (std::uint32_t i = 0; i < movableCount; ++i) {
-        const std::uint8_t* entry = movableBytes + std::size_t(i) * kMovableBytes;
-        WadObject object;
-        object.kind = ObjectKind::Movable;
-        object.number = u32At(entry);
+    // Every object's mesh pointers lie in the table.
+    for (std::uint32_t i = 0; i < layout.movableCount; ++i) {
+        const std::uint8_t* entry = layout.movables + std::size_t(i) * kMovableBytes;
         const std::uint32_t count = u16At(entry + 4);
         const std::uint32_t first = u16At(entry + 6);
-        object.links = u32At(entry + 8);
         if (count > 0 && first + count > pointerCount) {
-            return "movable " + std::to_string(i) + " (object " + std::to_string(object.number) +
+            return "movable " + std::to_string(i) + " (object " + std::to_string(u32At(entry)) +
                    ") uses mesh pointers " + std::to_string(first) + " to " +
                    std::to_string(first + count - 1) + ", past the table's " +
                    plural(pointerCount, "pointer", "pointers");
         }
-        for (std::uint32_t k = 0; k < count; ++k) object.meshes.push_back(pointerMesh[first + k]);
-        list.push_back(std::move(object));
+        layout.objectMeshes += count;
     }
-    movables = int(movableCount);
-    for (std::uint32_t i = 0; i < staticCount; ++i) {
-        const std::uint8_t* entry = staticBytes + std::size_t(i) * kStaticBytes;
-        WadObject object;
-        object.kind = ObjectKind::Static;
-        object.number = u32At(entry);
+    for (std::uint32_t i = 0; i < layout.staticCount; ++i) {
+        const std::uint8_t* entry = layout.statics + std::size_t(i) * kStaticBytes;
         const std::uint32_t pointer = u16At(entry + 4);
         if (pointer >= pointerCount) {
-            return "static " + std::to_string(i) + " (object " + std::to_string(object.number) +
+            return "static " + std::to_string(i) + " (object " + std::to_string(u32At(entry)) +
                    ") uses mesh pointer " + std::to_string(pointer) + ", past the table's " +
                    plural(pointerCount, "pointer", "pointers");
         }
-        object.meshes.push_back(pointerMesh[pointer]);
-        list.push_back(std::move(object));
     }
+    layout.objectMeshes += layout.staticCount;
+    layout.pointerCount = pointerCount;
     return {};
+}
+
+// The spans of `objects` moved from the arrays at `meshesFrom` and `recordsFrom` to those at
+// `meshesTo` and `recordsTo`, at the same places.
+void rebase(std::vector<WadObject>& objects, const std::int32_t* meshesFrom,
+            const std::int32_t* meshesTo, const RecordUse* recordsFrom,
+            const RecordUse* recordsTo) {
+    for (WadObject& object : objects) {
+        object.meshes = {meshesTo + (object.meshes.data() - meshesFrom), object.meshes.size()};
+        object.records = {recordsTo + (object.records.data() - recordsFrom), object.records.size()};
+    }
 }
 
 }  // namespace
@@ -303,6 +378,29 @@ WadObjects WadObjects::unreadable(std::string reason) {
     objects.m_read = true;
     objects.m_reason = std::move(reason);
     return objects;
+}
+
+WadObjects::WadObjects(const WadObjects& other)
+    : m_read(other.m_read),
+      m_reason(other.m_reason),
+      m_meshes(other.m_meshes),
+      m_meshUses(other.m_meshUses),
+      m_objects(other.m_objects),
+      m_objectMeshes(other.m_objectMeshes),
+      m_objectRecords(other.m_objectRecords),
+      m_movables(other.m_movables),
+      m_polygons(other.m_polygons),
+      m_polygonsNaming(other.m_polygonsNaming),
+      m_userStart(other.m_userStart),
+      m_users(other.m_users),
+      m_unused(other.m_unused) {
+    rebase(m_objects, other.m_objectMeshes.data(), m_objectMeshes.data(),
+           other.m_objectRecords.data(), m_objectRecords.data());
+}
+
+WadObjects& WadObjects::operator=(const WadObjects& other) {
+    if (this != &other) *this = WadObjects(other);
+    return *this;
 }
 
 std::span<const ObjectUse> WadObjects::usersOf(int record) const {
@@ -319,29 +417,75 @@ std::int64_t WadObjects::polygonsNaming(int record) const {
 
 WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t records) {
     const std::uint32_t tableSize = std::uint32_t(std::max(records, 0));
+    Scratch& scratch = scratchFor(tableSize);
+    TailLayout layout;
+    std::string reason = TailReader(tail, tableSize, scratch).read(layout);
+    if (!reason.empty()) return WadObjects::unreadable(std::move(reason));
+
     WadObjects objects;
     objects.m_read = true;
-    TailReader reader(tail, tableSize);
-    std::string reason = reader.read(objects.m_meshes, objects.m_meshUses, objects.m_objects,
-                                     objects.m_movables, objects.m_polygons);
-    if (!reason.empty()) return WadObjects::unreadable(std::move(reason));
-    objects.m_meshDataStart = reader.meshDataStart;
-    objects.m_meshDataBytes = reader.meshDataBytes;
-    objects.m_linksStart = reader.linksStart;
-    objects.m_linkWords = reader.linkWords;
+    objects.m_polygons = layout.polygons;
+    objects.m_meshDataStart = layout.meshDataStart;
+    objects.m_meshDataBytes = layout.meshDataBytes;
+    objects.m_linksStart = layout.linksStart;
+    objects.m_linkWords = layout.linkWords;
+    objects.m_meshes.assign(scratch.meshes.begin(), scratch.meshes.end());
+    objects.m_meshUses.assign(scratch.uses.begin(), scratch.uses.end());
 
-    // Each object's records, and each record's polygons over the whole mesh data.
-    RecordTally tally(tableSize);
-    for (WadObject& object : objects.m_objects) {
-        for (std::int32_t index : object.meshes) {
-            const ObjectMesh& mesh = objects.m_meshes[std::size_t(index)];
+    // The objects, movables first, and the meshes each uses, in one array.
+    const std::size_t objectCount = std::size_t(layout.movableCount) + layout.staticCount;
+    objects.m_objects.resize(objectCount);
+    objects.m_objectMeshes.resize(layout.objectMeshes);
+    objects.m_movables = int(layout.movableCount);
+    std::vector<std::uint32_t>& starts = scratch.meshStarts;
+    starts.resize(objectCount + 1);
+    std::size_t meshAt = 0;
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        WadObject& object = objects.m_objects[i];
+        const bool movable = i < layout.movableCount;
+        const std::uint8_t* entry = movable
+                                        ? layout.movables + i * kMovableBytes
+                                        : layout.statics + (i - layout.movableCount) * kStaticBytes;
+        object.kind = movable ? ObjectKind::Movable : ObjectKind::Static;
+        object.number = u32At(entry);
+        if (movable) object.links = u32At(entry + 8);
+        const std::uint32_t count = movable ? u16At(entry + 4) : 1;
+        const std::uint32_t first = u16At(entry + (movable ? 6 : 4));
+        starts[i] = std::uint32_t(meshAt);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            objects.m_objectMeshes[meshAt++] = scratch.pointerMesh[first + k];
+        }
+    }
+    starts[objectCount] = std::uint32_t(meshAt);
+
+    // Each object's records, and each record's polygons over the whole mesh data. The scratch's
+    // uses, copied out above, take the objects' records.
+    std::vector<RecordUse>& objectRecords = scratch.uses;
+    std::vector<std::uint32_t>& recordStarts = scratch.recordStarts;
+    objectRecords.clear();
+    recordStarts.resize(objectCount + 1);
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        WadObject& object = objects.m_objects[i];
+        for (std::uint32_t k = starts[i]; k < starts[i + 1]; ++k) {
+            const ObjectMesh& mesh = objects.m_meshes[std::size_t(objects.m_objectMeshes[k])];
             object.polygons += mesh.polygons;
             for (const RecordUse& use : objects.usesOf(mesh)) {
-                tally.add(std::uint32_t(use.record), use.polygons);
+                scratch.tally.add(std::uint32_t(use.record), use.polygons);
             }
         }
-        tally.take(object.records);
+        recordStarts[i] = std::uint32_t(objectRecords.size());
+        scratch.tally.take(objectRecords);
     }
+    recordStarts[objectCount] = std::uint32_t(objectRecords.size());
+    objects.m_objectRecords.assign(objectRecords.begin(), objectRecords.end());
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        objects.m_objects[i].meshes = std::span<const std::int32_t>(objects.m_objectMeshes)
+                                          .subspan(starts[i], starts[i + 1] - starts[i]);
+        objects.m_objects[i].records =
+            std::span<const RecordUse>(objects.m_objectRecords)
+                .subspan(recordStarts[i], recordStarts[i + 1] - recordStarts[i]);
+    }
+
     objects.m_polygonsNaming.assign(tableSize, 0);
     for (const RecordUse& use : objects.m_meshUses) {
         objects.m_polygonsNaming[std::size_t(use.record)] += use.polygons;
@@ -351,16 +495,16 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
 
     // Who uses each record, as one list per record in one block.
     objects.m_userStart.assign(std::size_t(tableSize) + 1, 0);
-    for (const WadObject& object : objects.m_objects) {
-        for (const RecordUse& use : object.records)
-            ++objects.m_userStart[std::size_t(use.record) + 1];
+    for (const RecordUse& use : objects.m_objectRecords) {
+        ++objects.m_userStart[std::size_t(use.record) + 1];
     }
     for (std::size_t i = 1; i < objects.m_userStart.size(); ++i) {
         objects.m_userStart[i] += objects.m_userStart[i - 1];
     }
     objects.m_users.resize(objects.m_userStart.back());
-    std::vector<std::uint32_t> next(objects.m_userStart.begin(), objects.m_userStart.end() - 1);
-    for (std::size_t i = 0; i < objects.m_objects.size(); ++i) {
+    std::vector<std::uint32_t>& next = scratch.recordStarts;
+    next.assign(objects.m_userStart.begin(), objects.m_userStart.end() - 1);
+    for (std::size_t i = 0; i < objectCount; ++i) {
         for (const RecordUse& use : objects.m_objects[i].records) {
             objects.m_users[next[std::size_t(use.record)]++] = {std::int32_t(i), use.polygons};
         }

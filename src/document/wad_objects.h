@@ -32,14 +32,15 @@ struct ObjectMesh {
 enum class ObjectKind { Movable, Static };
 
 // A movable or a static: its meshes (indices into WadObjects::meshes, one per mesh pointer it
-// uses, so a mesh used twice counts twice), their polygons, and the records they name.
+// uses, so a mesh used twice counts twice), their polygons, and the records they name. Both lists
+// lie in the arrays of the WadObjects that holds the object, and live as long as it does.
 struct WadObject {
     ObjectKind kind = ObjectKind::Movable;
     std::uint32_t number = 0;  // the game's object number
-    std::vector<std::int32_t> meshes;
+    std::span<const std::int32_t> meshes;
     std::uint32_t links = 0;  // a movable's first word of mesh-tree links
     std::int64_t polygons = 0;
-    std::vector<RecordUse> records;  // lowest record first
+    std::span<const RecordUse> records;  // lowest record first
 };
 
 // One object that uses a record, with the polygons of it that name the record.
@@ -51,11 +52,18 @@ struct ObjectUse {
 
 // The objects stored after a WAD's texture map, read from those bytes and never written back:
 // which meshes each movable and static has, and which texture records their polygons name.
-// Either readable, or unreadable with one reason.
+// Either readable, or unreadable with one reason. Held in a few flat arrays, each allocated once
+// at its size.
 class WadObjects {
 public:
     WadObjects() = default;  // unreadable, with no reason: nothing was read
     static WadObjects unreadable(std::string reason);
+    // A copy's objects point into the copy's own arrays; a move keeps them where they are.
+    WadObjects(const WadObjects& other);
+    WadObjects& operator=(const WadObjects& other);
+    WadObjects(WadObjects&&) noexcept = default;
+    WadObjects& operator=(WadObjects&&) noexcept = default;
+    ~WadObjects() = default;
 
     bool readable() const { return m_reason.empty() && m_read; }
     // Why the bytes after the map do not add up to objects; empty when they do.
@@ -98,6 +106,8 @@ private:
     std::vector<ObjectMesh> m_meshes;
     std::vector<RecordUse> m_meshUses;
     std::vector<WadObject> m_objects;
+    std::vector<std::int32_t> m_objectMeshes;  // every object's meshes, in the order of objects
+    std::vector<RecordUse> m_objectRecords;    // every object's records, likewise
     int m_movables = 0;
     std::int64_t m_polygons = 0;
     std::size_t m_meshDataStart = 0, m_meshDataBytes = 0, m_linksStart = 0;

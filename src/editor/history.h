@@ -9,6 +9,7 @@
 
 #include "base/pixels.h"
 #include "document/wad_document.h"
+#include "editor/step_pixels.h"
 
 namespace vellumor {
 
@@ -21,10 +22,10 @@ struct Step {
     Kind kind = Kind::Pixels;
     int texture = -1;  // the texture a stroke or an update was made on; -1 for the whole map
 
-    PixelRect area;                 // Pixels, Placement: the rectangle the step changed
-    std::vector<RgbTriple> pixels;  // Pixels, Placement: its rows, left to right, top to bottom
-    TextureRecord record;           // Record, Placement: the record of `texture`
-    TextureMap map;                 // Map: a whole map and its size in bytes
+    PixelRect area;        // Pixels, Placement: the rectangle the step changed
+    StepPixels pixels;     // Pixels, Placement: its rows, left to right, top to bottom
+    TextureRecord record;  // Record, Placement: the record of `texture`
+    TextureMap map;        // Map: a whole map and its size in bytes
     std::int32_t mapBytes = 0;
 
     // Bytes the step keeps in memory.

@@ -93,33 +93,29 @@ PixelRect MapModel::onMap(const PixelRect& area) const {
     return clipped.empty() ? PixelRect{} : clipped;
 }
 
-PixelRect MapModel::putBlock(const PixelRect& area, std::vector<RgbTriple> pixels, int texture) {
+PixelRect MapModel::putBlock(const PixelRect& area, const RgbTriple* pixels, int texture) {
     const PixelRect clipped = onMap(area);
     if (clipped.empty()) return {};
     closeStrokeStep();
-    // The part on the map, its rows packed to its width in the block's own memory (each row
-    // moves down or stays): the step's pixels.
-    if (clipped != area) {
-        const std::size_t width = std::size_t(area.right - area.left);
-        const std::size_t clippedWidth = std::size_t(clipped.right - clipped.left);
-        RgbTriple* out = pixels.data();
-        for (int y = clipped.top; y < clipped.bottom; ++y, out += clippedWidth) {
-            std::memmove(out,
-                         pixels.data() + std::size_t(y - area.top) * width +
-                             std::size_t(clipped.left - area.left),
-                         clippedWidth * 3);
-        }
-        pixels.resize(clippedWidth * std::size_t(clipped.bottom - clipped.top));
-    }
+    // The step keeps the part on the map as it is now; taken and held first, so that without
+    // memory for it nothing changes.
+    const std::size_t width = std::size_t(area.right - area.left);
+    const std::size_t clippedWidth = std::size_t(clipped.right - clipped.left);
     Step step;
     step.kind = Step::Kind::Pixels;
     step.texture = texture;
     step.area = clipped;
-    step.pixels = std::move(pixels);
-    // Held first: without memory for it, nothing changes. Then the map and the step trade
-    // pixels, which leaves the step with the values before.
-    Step& held = m_history.push(std::move(step));
-    exchangePixels(held.area, held.pixels);
+    step.pixels = StepPixels(clippedWidth * std::size_t(clipped.bottom - clipped.top));
+    const TextureMap& map = m_document.TextureMap;
+    RgbTriple* kept = step.pixels.data();
+    for (int y = clipped.top; y < clipped.bottom; ++y, kept += clippedWidth) {
+        std::memcpy(kept, map.row(y) + clipped.left, clippedWidth * 3);
+    }
+    m_history.push(std::move(step));
+    writePixels(clipped,
+                pixels + std::size_t(clipped.top - area.top) * width +
+                    std::size_t(clipped.left - area.left),
+                width);
     notifyHistory();
     return clipped;
 }
@@ -246,7 +242,7 @@ void MapModel::closeStrokeStep() {
     step.texture = stroke.texture;
     step.area = area;
     const int width = area.right - area.left;
-    step.pixels.resize(std::size_t(width) * std::size_t(area.bottom - area.top));
+    step.pixels = StepPixels(std::size_t(width) * std::size_t(area.bottom - area.top));
     const TextureMap& map = m_document.TextureMap;
     for (int y = area.top; y < area.bottom; ++y) {
         RgbTriple* out = step.pixels.data() + std::size_t(y - area.top) * std::size_t(width);
@@ -367,18 +363,18 @@ MapModel::Applied MapModel::apply(Step& step) {
 }
 
 void MapModel::swapPixels(Step& step) {
-    exchangePixels(step.area, step.pixels);
+    exchangePixels(step.area, step.pixels.data());
 }
 
 // The map's pixels in `area` and `pixels` (its rows, packed) trade places; the surface shows the
 // new ones and the views are told.
-void MapModel::exchangePixels(const PixelRect& area, std::vector<RgbTriple>& pixels) {
+void MapModel::exchangePixels(const PixelRect& area, RgbTriple* pixels) {
     m_lastFill.reset();
     TextureMap& map = m_document.TextureMap;
     Bitmap* surface = m_gdi.bitmap(m_image.MapBitmap());
     const std::size_t width = std::size_t(area.right - area.left);
     std::array<RgbTriple, kMapWidth> row;
-    RgbTriple* theirs = pixels.data();
+    RgbTriple* theirs = pixels;
     for (int y = area.top; y < area.bottom; ++y, theirs += width) {
         RgbTriple* mine = map.row(y) + area.left;
         std::memcpy(row.data(), mine, width * 3);
@@ -411,10 +407,10 @@ void MapModel::placeTexture(int index, const TextureRecord& record,
     step.texture = index;
     step.area = area;
     step.record = m_document.Textures[std::size_t(index)];
-    step.pixels.reserve(pixels.size());
+    step.pixels = StepPixels(pixels.size());
     for (int y = area.top; y < area.bottom; ++y) {
         const RgbTriple* old = m_document.TextureMap.row(y) + area.left;
-        step.pixels.insert(step.pixels.end(), old, old + width);
+        std::copy(old, old + width, step.pixels.data() + std::size_t(y - area.top) * width);
     }
     m_history.push(std::move(step));  // first: without memory for it, nothing changes
     writePixels(area, pixels.data(), width);

@@ -130,8 +130,11 @@ public:
 
     // Writes a block of `area`'s size (rows left to right, top to bottom) into the part of `area`
     // that lies on the map, as one step of the history made on texture `texture`; returns that
-    // part. The block's memory becomes the step's: a paste copies no pixels twice.
-    PixelRect putBlock(const PixelRect& area, std::vector<RgbTriple> pixels, int texture);
+    // part. The step keeps the pixels it replaced, in memory the history's steps share.
+    PixelRect putBlock(const PixelRect& area, const RgbTriple* pixels, int texture);
+    PixelRect putBlock(const PixelRect& area, const std::vector<RgbTriple>& pixels, int texture) {
+        return putBlock(area, pixels.data(), texture);
+    }
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -148,7 +151,7 @@ private:
     void tableChanged(int index);
     PixelRect onMap(const PixelRect& area) const;
     void writePixels(const PixelRect& area, const RgbTriple* pixels, std::size_t stride);
-    void exchangePixels(const PixelRect& area, std::vector<RgbTriple>& pixels);
+    void exchangePixels(const PixelRect& area, RgbTriple* pixels);
     void keepFirstValues(const PixelRect& area);
     void closeStrokeStep();
     void fillPart(const PixelRect& area, RgbTriple colour);

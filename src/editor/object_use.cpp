@@ -15,6 +15,11 @@ std::string count(std::int64_t value, const char* one, const char* many) {
     return groupedDigits(value) + " " + (value == 1 ? one : many);
 }
 
+// How often the drawn polygons name a record: "once", "36 times".
+std::string times(std::int64_t value) {
+    return value == 1 ? "once" : groupedDigits(value) + " times";
+}
+
 }  // namespace
 
 std::string recordUsersText(const WadObjects& objects, int record) {
@@ -25,7 +30,7 @@ std::string recordUsersText(const WadObjects& objects, int record) {
     for (std::size_t i = 0; i < users.size() && i < kUsersNamed; ++i) {
         if (i > 0) text += "; ";
         text += objectLabel(objects.objects()[std::size_t(users[i].object)]) + ": " +
-                count(users[i].polygons, "polygon", "polygons");
+                times(users[i].polygons);
     }
     if (users.size() > kUsersNamed) {
         text +=
@@ -40,7 +45,7 @@ std::string recordUseSummary(const WadObjects& objects, int record) {
     std::int64_t polygons = 0;
     for (const ObjectUse& use : users) polygons += use.polygons;
     if (!users.empty()) {
-        return "used by " + count(polygons, "polygon", "polygons") + " in " +
+        return "used " + times(polygons) + " in " +
                count(std::int64_t(users.size()), "object", "objects");
     }
     // Meshes no object uses may still name it: it is not free to reuse.

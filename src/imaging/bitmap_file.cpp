@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "base/bitmap_layout.h"
+#include "base/number_text.h"
 #include "document/file_io.h"
+#include "imaging/decode_room.h"
 #include "imaging/pixel_swap.h"
 
 namespace vellumor {
@@ -25,7 +27,6 @@ namespace vellumor {
 namespace {
 
 constexpr std::int64_t kMaxMapRows = std::numeric_limits<std::int32_t>::max() / kMapRowBytes;
-constexpr int kQtDefaultLimitMiB = 256;
 // The largest file a map can come from: 32 bits a pixel, uncompressed, with room for headers.
 constexpr std::int64_t kMaxBitmapFileBytes = kMaxMapRows * kMapWidth * 4 + (1 << 20);
 
@@ -82,7 +83,7 @@ HeaderCheck checkHeader(std::span<const std::uint8_t> bytes, std::int64_t size) 
         constexpr std::int64_t kPixelsWithoutCodes = std::int64_t(1) << 20;
         const std::int64_t pixels = width * height;
         if (offBits > size || (pixels > kPixelsWithoutCodes && pixels > 128 * (size - offBits))) {
-            return {"The file ends before the last row of its bitmap"};
+            return {kBitmapCutShort};
         }
         HeaderCheck check;
         check.compressed = true;
@@ -92,7 +93,7 @@ HeaderCheck checkHeader(std::span<const std::uint8_t> bytes, std::int64_t size) 
     // Divided, not multiplied: a lying width and height overflow any product.
     const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
     if (offBits > size || height > (size - offBits) / rowBytes) {
-        return {"The file ends before the last row of its bitmap"};
+        return {kBitmapCutShort};
     }
     HeaderCheck check{{}, true};
     check.plainMap = infoSize >= kInfoHeaderBytes && width == kMapWidth && bitCount == 24 &&
@@ -158,16 +159,11 @@ std::string readWholeFile(const std::string& path, FileBytes& out) {
     return {};
 }
 
-// Lets the decoder allocate what an honest file needs: an uncompressed file already holds
-// every pixel, so its size is no surprise; a compressed one is decoded into an image whose size
-// the header check has already bounded by the file's length.
-void allowDecoding(QImageReader& reader, std::int64_t width, std::int64_t height,
-                   bool pixelsAccounted) {
-    const std::int64_t mib = (width * height * 4 >> 20) + 1;
-    if (pixelsAccounted && mib > kQtDefaultLimitMiB) {
-        reader.setAllocationLimit(
-            int(std::min<std::int64_t>(mib, std::numeric_limits<int>::max())));
-    }
+// What the decoder may allocate for an honest file: an uncompressed file already holds every
+// pixel, so its size is no surprise; a compressed one is decoded into an image made here, whose
+// size the header check has already bounded by the file's length.
+std::int64_t decodeBytes(const QSize& size, bool pixelsAccounted) {
+    return pixelsAccounted ? std::int64_t(size.width()) * size.height() * 4 : 0;
 }
 
 // Decodes to 32 bits a pixel (B, G, R, X in memory); only palette and 16-bit files need a
@@ -239,7 +235,7 @@ std::string readPlainMap(std::span<const std::uint8_t> bytes, const HeaderCheck&
 }
 
 std::string widthReason(std::int64_t width) {
-    return "The bitmap is " + std::to_string(width) + " pixels wide; a texture map is " +
+    return "The bitmap is " + countOf(width, "pixel", "pixels") + " wide; a texture map is " +
            std::to_string(kMapWidth) + " pixels wide";
 }
 
@@ -253,10 +249,11 @@ std::string readBitmapFile(const std::string& path, Bitmap& out) {
     QImageReader reader;
     HeaderCheck check;
     if (!openForDecoding(bytes.span(), buffer, reader, reason, check)) return reason;
-    const QSize size = announcedSize(reader);
-    allowDecoding(reader, size.width(), size.height(), check.pixelsAccounted);
     QImage image;
-    reason = decode(reader, check, image);
+    {
+        const DecodeRoom room(decodeBytes(announcedSize(reader), check.pixelsAccounted));
+        reason = decode(reader, check, image);
+    }
     if (!reason.empty()) return reason;
     try {
         Bitmap pixels = Bitmap::uninitialized(image.width(), image.height());
@@ -293,10 +290,14 @@ static std::string readMapPng(std::span<const std::uint8_t> bytes, TextureMap& o
         return "The image is " + std::to_string(size.height()) +
                " rows high; a texture map holds at most " + std::to_string(kMaxMapRows) + " rows";
     }
-    reader.setAllocationLimit(int((std::int64_t(size.height()) * kMapWidth * 8 >> 20) + 1));
     QImage image;
     try {
-        if (!reader.read(&image)) {
+        bool read = false;
+        {
+            const DecodeRoom room(std::int64_t(size.height()) * kMapWidth * 8);  // 16-bit channels
+            read = reader.read(&image);
+        }
+        if (!read) {
             const std::string why = reader.errorString().toStdString();
             return why.empty() ? "The file is not a PNG image Vellumor can read" : why;
         }
@@ -330,9 +331,11 @@ std::string readMapBitmapBytes(std::span<const std::uint8_t> bytes, TextureMap& 
                " rows high; a texture map holds at most " + std::to_string(kMaxMapRows) + " rows";
     }
     if (check.plainMap) return readPlainMap(bytes, check, out);
-    allowDecoding(reader, size.width(), size.height(), check.pixelsAccounted);
     QImage image;
-    reason = decode(reader, check, image);
+    {
+        const DecodeRoom room(decodeBytes(size, check.pixelsAccounted));
+        reason = decode(reader, check, image);
+    }
     if (!reason.empty()) return reason;
     if (image.width() != kMapWidth || image.height() != size.height()) return kNotABitmap;
     try {

@@ -13,6 +13,8 @@ namespace vellumor {
 
 // The reason the readers give when memory runs out.
 inline constexpr const char* kBitmapNoMemory = "There is not enough memory for the bitmap";
+// The reason the header check gives for a file shorter than its rows.
+inline constexpr const char* kBitmapCutShort = "The file ends before the last row of its bitmap";
 
 // Reads any Windows bitmap file the image library decodes as a 24-bit top-down bitmap of the
 // file's own size. Returns an empty text on success, otherwise the reason.

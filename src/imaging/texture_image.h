@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/pixels.h"
@@ -13,6 +15,14 @@ namespace vellumor {
 
 // The colour this file family treats as transparent; texels off the map are written in it.
 constexpr RgbTriple kTransparent{255, 0, 255};
+
+// The largest image that goes into a texture, from a file, the clipboard or an image editor, in
+// either direction: 8192 x 8192 holds 256 MiB of pixels, and no texture is more than 256 wide.
+constexpr int kMaxImageSide = 8192;
+
+// Why an image of `width` x `height` is refused, or empty when it fits kMaxImageSide: "The image
+// is 30000 x 30000; at most 8192 x 8192 can be " followed by `done` ("pasted").
+std::string imageSizeReason(std::int64_t width, std::int64_t height, std::string_view done);
 
 // An image of any size as it travels between the program and others (files, the clipboard, an
 // image editor): 0xAARRGGBB values, not premultiplied, rows top first.
@@ -49,9 +59,14 @@ Picture pictureOf(int width, int height, const std::vector<RgbTriple>& texels);
 // The texels of the `width` x `height` block at the picture's top left (which must hold it):
 // alpha below 128 is the transparent magenta, and any other pixel its colour.
 std::vector<RgbTriple> texelsOf(const PictureRows& picture, int width, int height);
+// The same written to `out`, which holds `width` x `height` texels: one pass, nothing allocated.
+void texelsOf(const PictureRows& picture, int width, int height, RgbTriple* out);
 
-// The picture stretched to `width` x `height` with smoothing, alpha kept.
-Picture scaledPicture(const PictureRows& picture, int width, int height);
+// The texels of the picture scaled to `width` x `height` by the area each source pixel covers,
+// with the colour key kept: pixels that are magenta or have alpha below 128 are transparent, a
+// texel that is more than half transparent is the exact magenta, and any other texel the mean of
+// the colours it covers, never a blend of colour and magenta.
+std::vector<RgbTriple> scaledTexels(const PictureRows& picture, int width, int height);
 
 // Writes `width` x `height` pixels (rows top first) as a PNG file when `path` ends in ".png"
 // (any case), as a 24-bit Windows bitmap when it ends in ".bmp"; atomically. Any other name is
@@ -59,12 +74,19 @@ Picture scaledPicture(const PictureRows& picture, int width, int height);
 FileResult writeTextureImage(const std::string& path, int width, int height,
                              const std::vector<RgbTriple>& pixels);
 
-// Reads any image Qt reads, of any size up to what a decoder may allocate, into `out`; `out` is
-// only written on success.
+// Reads any image Qt reads, up to kMaxImageSide either way, into `out`; `out` is only written on
+// success. The reason of a failure says whether the image is too large (with its size), cut
+// short, or no image at all.
 FileResult readPicture(const std::string& path, Picture& out);
 
-// Decodes an image held in memory; `reason` says why it could not be.
+// Decodes an image held in memory; `reason` says why it could not be, as readPicture's does.
 bool decodePicture(const std::uint8_t* bytes, std::size_t size, Picture& out, std::string& reason);
+
+// Decodes an image held in memory and lends its pixels to `use` where the decoder put them.
+// Returns an empty text when it did, else why not, as readPicture's reason; a too large image
+// is refused from its header, before it is decoded, saying what can be `done` ("pasted").
+std::string lendDecodedPicture(const std::uint8_t* bytes, std::size_t size, std::string_view done,
+                               const std::function<void(const PictureRows&)>& use);
 
 // Whether `bytes` is a PNG file written to its end: the signature first and the closing chunk
 // last. A file still being written, or cut short, is not.

@@ -42,6 +42,7 @@ void Autosave::changed() {
 void Autosave::discard() {
     m_again = false;
     finishWrite();
+    m_snapshot.reset();  // no copy is planned: its memory goes
     m_timer.stop();
     if (m_copyOf) m_store.remove(*m_copyOf);
     m_copyOf.reset();
@@ -58,9 +59,10 @@ void Autosave::saveNow() {
         m_again = true;
         return;
     }
-    // Only the copy is made here; the disk is written elsewhere. The snapshot is freed here too:
-    // pixel memory belongs to this thread.
-    m_snapshot = std::make_unique<WadDocument>(saveSnapshot(m_map.document()));
+    // Only the copy is made here; the disk is written elsewhere. The snapshot's memory is kept
+    // for the next one, and freed here too: pixel memory belongs to this thread.
+    if (!m_snapshot) m_snapshot = std::make_unique<WadDocument>();
+    saveSnapshot(m_map.document(), *m_snapshot);
     m_writing = m_map.documentPath();
     m_thread = std::thread([this, &snapshot = *m_snapshot, store = m_store, original = m_writing] {
         // Nothing may leave the thread: memory that runs out is a failed write like any other.
@@ -78,7 +80,6 @@ void Autosave::finishWrite() {
 void Autosave::written() {
     if (!m_thread.joinable()) return;  // handled already by finishWrite
     m_thread.join();
-    m_snapshot.reset();
     if (!m_result.isDone()) {
         if (!m_reported) m_dialogs.showMessage(kAutosaveFailed + inRunningText(m_result.reason));
         m_reported = true;

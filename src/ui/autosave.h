@@ -51,7 +51,7 @@ private:
     RecoveryStore m_store;
     QTimer m_timer;
     std::thread m_thread;
-    std::unique_ptr<WadDocument> m_snapshot;  // what the write under way writes
+    std::unique_ptr<WadDocument> m_snapshot;  // what the write under way writes, kept after it
     FileResult m_result;                      // of the write under way, read once it has ended
     std::string m_writing;                    // the file the document under way belongs to
     std::optional<std::string> m_copyOf;      // the file the last copy written belongs to

@@ -197,6 +197,10 @@ void CanvasView::fitViewport(QSize grown) {
                 centredDown(geometry, now) ? geometry.top : -VScroll2->Value());
 }
 
+void CanvasView::takeKeyboard() {
+    Picture5->client()->setFocus(Qt::OtherFocusReason);
+}
+
 void CanvasView::ShowTexture(std::int16_t zoom) {
     const TextureRect rect = m_editor.TextureRect();
     const CanvasGeometry geometry = canvasGeometry(rect, zoom, viewport());

@@ -35,6 +35,8 @@ public:
     // The viewport and its bars take what the editor has `grown` by past its opening size; the
     // canvas shown is placed for the viewport's new size without being drawn again.
     void fitViewport(QSize grown);
+    // Gives the keyboard to the canvas, as a press on it does.
+    void takeKeyboard();
 
 private:
     void build(QWidget* container);

@@ -32,7 +32,9 @@ EditorPanel::EditorPanel(QWidget* parent, TextureEditor& editor, MapModel& map, 
       m_record(Picture7->client(), m_context,
                [this](std::int16_t index) { m_canvas.SelectTexture(index, m_editor.Zoom()); }),
       m_canvas(Picture7->client(), m_context, [this] { m_palette.showSelectedColour(); }),
-      m_palette(Picture7->client(), m_context) {}
+      m_palette(Picture7->client(), m_context) {
+    m_record.onNumberEntered = [this] { m_canvas.takeKeyboard(); };
+}
 
 void EditorPanel::open() {
     const Notices::Handling handling(m_context.notices);

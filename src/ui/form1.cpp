@@ -32,6 +32,7 @@
 #include "ui/model_dock.h"
 #include "ui/objects_dock.h"
 #include "ui/panel_place.h"
+#include "ui/textures_dock.h"
 #include "ui/toolkit/controls.h"
 
 namespace vellumor {
@@ -128,6 +129,8 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     m_objectsDock->hide();  // closed until it was left open
     addDockWidget(Qt::RightDockWidgetArea, m_modelDock);
     m_modelDock->hide();
+    addDockWidget(Qt::RightDockWidgetArea, m_texturesDock);
+    m_texturesDock->hide();
     connectHandlers();
     m_state.map.addListener(this);
     resize(sizeHint());
@@ -152,6 +155,7 @@ void Form1::connectHandlers() {
     m_modelDock->onOpenRecord = m_objectsDock->onOpenRecord;
     Frame4->setOnShowUsers([this](int record) { m_objectsDock->showTextureUsers(record); });
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
+    connectTexturesDock();
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
@@ -174,6 +178,7 @@ QSize Form1::clientSize() const {
 void Form1::restoreSize(const QSettings& settings) {
     m_objectsDock->restore(settings);
     m_modelDock->restore(settings);
+    m_texturesDock->restore(settings);
     const QSize client = settings.value(kClientSizeKey).toSize();
     if (!client.isValid() || client.isEmpty()) return;
     QSize outer = sizeHint() + (client - kOpeningClient);
@@ -186,6 +191,7 @@ void Form1::restoreSize(const QSettings& settings) {
 void Form1::saveSize(QSettings& settings) const {
     m_objectsDock->save(settings);
     m_modelDock->save(settings);
+    m_texturesDock->save(settings);
     const QSize menu = size() - clientSize();
     const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
     settings.setValue(kClientSizeKey, normal - menu);
@@ -279,19 +285,28 @@ void Form1::IMIMAGE_Click() {
     if (document) EnableDocumentCommands();
 }
 
-// A done import shows no panel; an import into the document's own file asks whether to load it
-// again, since the document no longer matches it.
+// A done import shows no panel, so the status bar says what it did; an import into the
+// document's own file asks whether to load it again, since the document no longer matches it.
 void Form1::Command1_Click() {
     const Views before = views();
     ResetViews();
     repaint();
     const int replacements = m_replacements;
     bool imported = false;
+    QString status;
     command(kNotImported, [&] {
         const FileResult result = RawImport(m_state.map, m_dialogs);
         if (!result.isDone()) return;
         imported = true;
-        offerReload(m_state.map, m_dialogs, result.path);
+        const QString wad = QFileInfo(QString::fromStdString(result.path)).fileName();
+        status = QString("Imported %1.raw into %1").arg(wad);
+        if (!isDocumentFile(m_state.map, result.path)) {
+            status += ".";
+        } else if (offerReload(m_state.map, m_dialogs, result.path)) {
+            status += " and loaded it again.";
+        } else {
+            status += "; your document was kept as it was: saving it writes over the import.";
+        }
     });
     if (m_replacements != replacements) {
         showMapView();
@@ -299,6 +314,7 @@ void Form1::Command1_Click() {
         restoreViews({imported ? nullptr : before.panel, before.documentCommands});
     }
     showStartHint();
+    if (!status.isEmpty()) showStatus(status);
 }
 
 void Form1::LDWAD_Click() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QString>
 
 #include "commands/outside_editing.h"
 #include "document/file_result.h"
@@ -26,10 +27,13 @@ class QMenu;
 class QSessionManager;
 class QSettings;
 
+class QTimer;
+
 namespace vellumor {
 
 class ModelDock;
 class ObjectsDock;
+class TexturesDock;
 
 // The main window: the menu bar and the four panels, of which at most one shows. Each panel owns
 // its controls under the program's names; the window runs the menu commands and switches panels.
@@ -93,6 +97,12 @@ public:
     void PREFERENCES_Click();   // Preferences...: the image editor's command
     OutsideEditing& outsideEditing() { return *m_outside; }
 
+    // Every texture to a folder of PNG files and back (form1_textures.cpp).
+    // Export Textures to Folder...: the rows selected in the Textures list, else every texture.
+    void EXTEXTURES_Click();
+    // Import Textures from Folder...: the files changed since the export, as one step.
+    void IMTEXTURES_Click();
+
     // Offers the recovery copies worth recovering (only that of `original`, when given); Recover
     // loads one as the document, modified. Returns whether one was recovered.
     bool offerRecovery(const std::optional<std::string>& original = std::nullopt);
@@ -113,6 +123,8 @@ public:
     QAction* SVWAD;         // Save Wad File (document command)
     QAction* SVBITMAP;      // Save As Bitmap (document command)
     QAction* LDBITMAP;      // Load Bitmap (document command)
+    QAction* EXTEXTURES;    // Export Textures to Folder... (document command)
+    QAction* IMTEXTURES;    // Import Textures from Folder... (document command)
     QAction* EXIT;          // Exit
     QMenu* EDITMENU;        // Edit (document command, switched through its menuAction())
     QAction* ED_TEXTURE;    // Edit Textures
@@ -135,6 +147,7 @@ public:
     QAction* VWUNUSED;      // Unused Textures, checkable: the records no polygon names
     QAction* VWOBJECTS;     // Objects: shows or closes the objects dock
     QAction* VWMODEL;       // Model: shows or closes the 3D view of an object
+    QAction* VWTEXTURES;    // Textures: shows or closes the textures dock
     QAction* ZOOMIN;        // Zoom In
     QAction* ZOOMOUT;       // Zoom Out
     QAction* ZOOMACTUAL;    // Actual Size
@@ -147,6 +160,7 @@ public:
     EditorPanel* Frame4;  // "Texture Editor"
     ObjectsDock* objectsDock() const { return m_objectsDock; }
     ModelDock* modelDock() const { return m_modelDock; }
+    TexturesDock* texturesDock() const { return m_texturesDock; }
 
     std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
 
@@ -155,6 +169,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The paste key while Paste is off (form1_travel.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenus();
@@ -181,6 +197,10 @@ private:
     bool mayDiscard(const char* action);
     void showStartHint();
     void openTexture(int texture);
+    // A texture picked in a list becomes the current texture: the editor shows it where it is
+    // open, else the map view marks it and brings it into sight (form1_textures.cpp).
+    void makeCurrentTexture(int texture);
+    void connectTexturesDock();
     // The commands on the editor's texture, on while the editor shows.
     void enableTextureCommands();
     // The menu items a document or the editor turns on (form1_menus.cpp).
@@ -190,7 +210,10 @@ private:
     // The clipboard and the image editor behind their items (form1_travel.cpp).
     void setUpTravel();
     void showTravelState();
+    void showTravelNotice(const std::string& text);
     std::string outsideEditingNote() const;
+    // What a command did where nothing else shows it, in the status bar for a while.
+    void showStatus(const QString& text);
 
     ProgramState& m_state;
     Dialogs& m_dialogs;
@@ -206,6 +229,13 @@ private:
     int m_replacements = 0;  // maps replaced so far: whether a command replaced the document
     SystemClipboard* m_clipboard = nullptr;
     std::unique_ptr<OutsideEditing> m_outside;  // the textures open in an image editor
+    // Whether showStatus watches its message go.
+    bool m_statusFollowed = false;
+    QString m_travelNotice;  // in the status line for a while
+    QTimer* m_travelNoticeTimer = nullptr;
+
+    // "Textures", beside the map view.
+    TexturesDock* m_texturesDock;
 };
 
 }  // namespace vellumor

@@ -10,6 +10,7 @@
 #include "ui/form1.h"
 #include "ui/model_dock.h"
 #include "ui/objects_dock.h"
+#include "ui/textures_dock.h"
 
 namespace vellumor {
 
@@ -78,6 +79,10 @@ const MenuRow kMenuRows[] = {
      Switch::Document, false, false},
     {&Form1::LDBITMAP, "LDBITMAP", Menu::File, false, "Load Bitmap", none, &Form1::LDBITMAP_Click,
      Switch::Document, false, false},
+    {&Form1::EXTEXTURES, "EXTEXTURES", Menu::File, true, "Export Textures to Folder...", none,
+     &Form1::EXTEXTURES_Click, Switch::Document, false, false},
+    {&Form1::IMTEXTURES, "IMTEXTURES", Menu::File, false, "Import Textures from Folder...", none,
+     &Form1::IMTEXTURES_Click, Switch::Document, false, false},
     {&Form1::EXIT, "EXIT", Menu::File, true, "Exit",
      [] { return standardOr(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)); },
      &Form1::EXIT_Click, Switch::Always, false, false},
@@ -174,6 +179,12 @@ void Form1::buildMenus() {
     VWMODEL->setObjectName("VWMODEL");
     VWMODEL->setMenuRole(QAction::NoRole);
     VIEWMENU->addAction(VWMODEL);
+    m_texturesDock = new TexturesDock(this, m_state.map);
+    VWTEXTURES = m_texturesDock->toggleViewAction();
+    VWTEXTURES->setText("Textures");
+    VWTEXTURES->setObjectName("VWTEXTURES");
+    VWTEXTURES->setMenuRole(QAction::NoRole);
+    VIEWMENU->addAction(VWTEXTURES);
     for (QMenu* menu : {FILEMENU, EDITMENU, VIEWMENU})
         menu->menuAction()->setMenuRole(QAction::NoRole);
     setUpTravel();

@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "commands/clipboard.h"
 #include "commands/messages.h"
@@ -19,9 +21,13 @@ namespace vellumor {
 
 namespace {
 
-const char* const kNotPasted = "The image could not be pasted into the texture.";
 const char* const kNotCopied = "The texture could not be copied.";
 const char* const kNotOpenedOutside = "The texture could not be opened in an image editor.";
+// How long a notice of the image editor's files stays in the status line.
+constexpr int kNoticeMilliseconds = 10000;
+
+// How long a command's status stays: long enough to be read after a dialog has closed.
+constexpr int kStatusMilliseconds = 20000;
 
 // What Copy and Paste act on, decided here once: a text field with the keyboard keeps its own
 // copy and paste; otherwise the keys reach the current texture. Qt gives most fields their keys
@@ -67,9 +73,17 @@ void Form1::setUpTravel() {
     m_outside = std::make_unique<OutsideEditing>(m_state.map, m_dialogs, openInImageEditor,
                                                  editingFolderParent());
     m_outside->onChanged = [this] {
+        m_travelNotice.clear();  // what is open now says more than an older notice
         showTravelState();
         showDocumentInTitle();
     };
+    m_outside->onNotice = [this](const std::string& text) { showTravelNotice(text); };
+    m_travelNoticeTimer = new QTimer(this);
+    m_travelNoticeTimer->setSingleShot(true);
+    connect(m_travelNoticeTimer, &QTimer::timeout, this, [this] {
+        m_travelNotice.clear();
+        showTravelState();
+    });
     // What the views post while they follow a save is shown once it is in.
     m_outside->runChange = [this](const std::function<void()>& change) {
         runCommand(kNotOpenedOutside, change);
@@ -77,7 +91,8 @@ void Form1::setUpTravel() {
 }
 
 // Copy and Edit in Image Editor while the editor shows; Paste while it shows and the clipboard
-// holds an image; Stop while a texture is open outside.
+// holds an image; Stop while a texture is open outside. The status line shows a notice while it
+// lasts, else which textures are open outside.
 void Form1::showTravelState() {
     const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
     COPYTEXTURE->setEnabled(editor);
@@ -86,13 +101,35 @@ void Form1::showTravelState() {
     const std::vector<int> open = m_outside->textures();
     STOPOUTSIDE->setEnabled(!open.empty());
     const std::string note = outsideEditingNote();
-    if (!open.empty()) {
+    if (!m_travelNotice.isEmpty()) {
+        statusBar()->show();
+        statusBar()->showMessage(m_travelNotice);
+    } else if (!open.empty()) {
         statusBar()->show();
         statusBar()->showMessage(QString::fromStdString(note.substr(3)));
     } else if (QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         bar->clearMessage();
         bar->hide();
     }
+}
+
+void Form1::showStatus(const QString& text) {
+    QStatusBar* bar = statusBar();
+    if (!m_statusFollowed) {
+        m_statusFollowed = true;
+        // Once it has gone, the bar shows what it showed before, or hides.
+        connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+            if (message.isEmpty()) showTravelState();
+        });
+    }
+    bar->show();
+    bar->showMessage(text, kStatusMilliseconds);
+}
+
+void Form1::showTravelNotice(const std::string& text) {
+    m_travelNotice = QString::fromStdString(text);
+    m_travelNoticeTimer->start(kNoticeMilliseconds);
+    showTravelState();
 }
 
 // " - texture 12 is open in an image editor", or the textures (several), or nothing.
@@ -115,6 +152,24 @@ void Form1::PASTETEXTURE_Click() {
     if (!PASTETEXTURE->isEnabled()) return;
     runCommand(kNotPasted,
                [this] { PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs); });
+}
+
+// While the editor shows, the paste key is never lost without a word: with Paste off (nothing on
+// the clipboard that it takes) the key falls through to the window, which says why. A text field
+// keeps the key as its own, also a read-only one that lets it through.
+void Form1::keyPressEvent(QKeyEvent* event) {
+    const bool editor = Frame4 && !Frame4->isHidden() && EXTEXTURE->isEnabled();
+    QWidget* focus = QApplication::focusWidget();
+    const bool textField = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                           qobject_cast<QPlainTextEdit*>(focus);
+    if (event->matches(QKeySequence::Paste) && editor && !textField && !PASTETEXTURE->isEnabled()) {
+        runCommand(kNotPasted, [this] {
+            PasteIntoTexture(m_state.map, m_state.editor, *m_clipboard, m_dialogs);
+        });
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Form1::EDITOUTSIDE_Click() {

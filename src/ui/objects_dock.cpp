@@ -2,6 +2,7 @@
 #include "ui/objects_dock.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -44,7 +45,11 @@ ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map, CurrentTexture& current
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setHeaderLabels({"Object", "Meshes", "Polygons", "Records"});
+    m_list->setHeaderLabels({"Object", "Meshes", "Polygons drawn", "Records"});
+    m_list->headerItem()->setToolTip(
+        2,
+        "The polygons the object draws: a mesh counts each time the object draws it, and a mesh "
+        "that objects share counts in each");
     m_list->header()->setStretchLastSection(true);
     m_status = new toolkit::ValueLabel(content, "Objects status");
     m_status->setObjectName("ObjectsStatus");
@@ -56,6 +61,8 @@ ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map, CurrentTexture& current
     setWidget(content);
 
     connect(m_filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(m_filter, &QLineEdit::returnPressed, this, [this] { filterEntered(); });
+    m_filter->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { chosen(); });
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { activated(item); });
@@ -200,6 +207,36 @@ void ObjectsDock::chosen() {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     const WadObject* object = selected.isEmpty() ? nullptr : objectOf(selected.front());
     if (onObjectChosen) onObjectChosen(object ? objectRecords(*object) : std::vector<int>{});
+}
+
+QList<QTreeWidgetItem*> ObjectsDock::shownRows() const {
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (!item->isHidden()) rows << item;
+    }
+    return rows;
+}
+
+// Down in the filter goes on into the list, at its first row, as in a search field.
+bool ObjectsDock::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_filter && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        const QList<QTreeWidgetItem*> rows = shownRows();
+        if (rows.isEmpty()) return false;
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setCurrentItem(rows.front());
+        return true;
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+// Enter in the filter opens the object when the filter leaves exactly one.
+void ObjectsDock::filterEntered() {
+    const QList<QTreeWidgetItem*> rows = shownRows();
+    if (rows.size() != 1) return;
+    m_list->setCurrentItem(rows.front());
+    activated(rows.front());
 }
 
 void ObjectsDock::activated(QTreeWidgetItem* item) {

@@ -20,9 +20,10 @@ namespace vellumor {
 
 // "Objects", a dock beside the map view: the movables and statics stored after the map, each with
 // its meshes, polygons and records, narrowed by a filter. Choosing one shows its records on the
-// map; Enter or a double click opens the editor on its lowest record. It follows the model: a
-// new WAD brings its objects, or the reason they cannot be read; the objects that use the current
-// texture are in bold.
+// map; Enter or a double click opens the editor on its lowest record. In the filter, Down moves
+// into the list and Enter opens the one object left. It follows the model: a new WAD brings its
+// objects, or the reason they cannot be read; the objects that use the current texture are in
+// bold.
 class ObjectsDock final : public QDockWidget,
                           private MapModel::Listener,
                           private CurrentTexture::Listener {
@@ -49,6 +50,9 @@ public:
     QTreeWidget* list() const { return m_list; }
     QLabel* status() const { return m_status; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void mapReplaced() override;
     void currentTextureChanged() override;
@@ -57,6 +61,9 @@ private:
     void applyFilter();
     void chosen();
     void activated(QTreeWidgetItem* item);
+    void filterEntered();
+    // The rows the filter leaves, top first.
+    QList<QTreeWidgetItem*> shownRows() const;
     const WadObject* objectOf(const QTreeWidgetItem* item) const;
 
     MapModel& m_map;

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "commands/outside_editing.h"
+
 namespace vellumor {
 
 QString imageEditorCommand() {
@@ -26,7 +28,9 @@ PreferencesDialog::PreferencesDialog(QWidget* parent) : QDialog(parent) {
     m_command->setPlaceholderText("gimp %f");
     m_command->setMinimumWidth(320);
     auto* hint = new QLabel(
-        "%f stands for the image's file. Empty: the desktop's application for PNG images.", this);
+        "%f (or %F, %u, %U) stands for the image's file, passed as one argument; single or double "
+        "quotes group words. Empty: the desktop's application for PNG images.",
+        this);
     hint->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -52,16 +56,12 @@ std::string openInImageEditor(const std::string& path) {
         return "The desktop has no application for PNG images. Edit > \"Preferences...\" sets "
                "the command of an image editor.";
     }
-    QStringList arguments = QProcess::splitCommand(command);
-    if (arguments.isEmpty()) return "The image editor's command is empty.";
-    const QString program = arguments.takeFirst();
-    bool named = false;
-    for (QString& argument : arguments) {
-        if (!argument.contains("%f")) continue;
-        argument.replace("%f", file);
-        named = true;
-    }
-    if (!named) arguments << file;
+    const EditorCommand line = editorCommand(command.toStdString(), path);
+    if (!line.problem.empty()) return line.problem;
+    const QString program = QString::fromStdString(line.words.front());
+    QStringList arguments;
+    for (std::size_t i = 1; i < line.words.size(); ++i)
+        arguments << QString::fromStdString(line.words[i]);
     if (!QProcess::startDetached(program, arguments)) {
         return "The image editor's command could not be started: \"" + program.toStdString() +
                "\" is not a program that can be run.";

@@ -26,10 +26,9 @@ private:
     QLineEdit* m_command;
 };
 
-// Opens `path` in the image editor: the command, split into program and arguments here (no
-// shell), each "%f" becoming the path within its argument, the path added last when no argument
-// names it; without a command the desktop's application for PNG images. Returns why it failed,
-// or an empty text.
+// Opens `path` in the image editor: the command, split into program and arguments by
+// `editorCommand` (no shell); without a command the desktop's application for PNG images.
+// Returns why it failed, or an empty text.
 std::string openInImageEditor(const std::string& path);
 
 }  // namespace vellumor

@@ -144,7 +144,7 @@ void RecordForm::connectHandlers() {
     Text10->onChange = [this] { guarded(m_context, [this] { Text10_Change(); }); };
     // Enter does what the button beside does.
     QObject::connect(Text1, &QLineEdit::returnPressed, Text1,
-                     [this] { guarded(m_context, [this] { Command2_Click(); }); });
+                     [this] { guarded(m_context, [this] { Text1_Enter(); }); });
     Text1->onChange = [this] { markNumberField(); };
     const struct {
         toolkit::TextField* field;
@@ -269,6 +269,14 @@ void RecordForm::select(std::int16_t index) {
 void RecordForm::Command2_Click() {
     const std::optional<std::int16_t> texture = m_editor.textureNumber(Text1->text().toStdString());
     if (texture) goToTexture(*texture);
+}
+
+// A number that opens no texture keeps the keyboard in the field, to be typed again.
+void RecordForm::Text1_Enter() {
+    const std::optional<std::int16_t> texture = m_editor.textureNumber(Text1->text().toStdString());
+    if (!texture) return;
+    goToTexture(*texture);
+    if (onNumberEntered) onNumberEntered();
 }
 
 void RecordForm::goToTexture(std::int16_t texture) {

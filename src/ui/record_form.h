@@ -41,6 +41,9 @@ public:
     std::function<void()> onSharingChanged;
     // A click on the "used by" line, which reads as a link while objects use the texture.
     std::function<void(int record)> onShowUsers;
+    // Enter in the number field opened the texture typed: the field gives up the keyboard, so
+    // that the texture's commands (Copy, Paste, Edit in Image Editor) reach the texture.
+    std::function<void()> onNumberEntered;
 
 private:
     void build(QWidget* container);
@@ -49,7 +52,8 @@ private:
     void VScroll3_Change();
     void select(std::int16_t index);  // the texture, through the editor
     void Command2_Click();            // "Texture :"
-    void Command3_Click();            // "Update"
+    void Text1_Enter();
+    void Command3_Click();  // "Update"
     void Text9_Change();
     void Text10_Change();
     void recordChanged(int index) override;

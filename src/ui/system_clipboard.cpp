@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 
 namespace vellumor {
@@ -17,48 +18,55 @@ SystemClipboard::SystemClipboard(QObject* parent) : QObject(parent) {
     });
 }
 
-bool SystemClipboard::hasImage() const {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasImage();
-}
-
 namespace {
 
-// The clipboard's image as 0xAARRGGBB words: RGB32 holds opaque pixels in the same words and is
-// read as it is; any other format is converted.
-QImage clipboardImage() {
-    QImage image = QGuiApplication::clipboard()->image();
-    if (!image.isNull() && image.format() != QImage::Format_RGB32)
-        image.convertTo(QImage::Format_ARGB32);
-    return image;
-}
-
-PictureRows rowsOf(const QImage& image) {
-    return {image.width(), image.height(),
-            reinterpret_cast<const std::uint32_t*>(image.constBits()),
-            std::size_t(image.bytesPerLine()) / 4};
+// The image format another program offers as a file's bytes that is read: PNG first, then one
+// that Qt reads, else (`readable` false) any other. Empty when none.
+QString encodedImageFormat(const QMimeData& data, bool readable = true) {
+    const QStringList formats = data.formats();
+    if (formats.contains("image/png")) return "image/png";
+    QList<QByteArray> decoded;
+    for (const QString& format : formats) {
+        if (!format.startsWith("image/")) continue;
+        if (!readable) return format;
+        if (decoded.isEmpty()) decoded = QImageReader::supportedMimeTypes();
+        if (decoded.contains(format.toLatin1())) return format;
+    }
+    return {};
 }
 
 }  // namespace
 
-std::optional<Picture> SystemClipboard::image() const {
-    const QImage image = clipboardImage();
-    if (image.isNull()) return std::nullopt;
-    // Appended row by row: the picture's memory is written once, with no zeros first.
-    const PictureRows rows = rowsOf(image);
-    Picture picture{rows.width, rows.height, {}};
-    picture.pixels.reserve(std::size_t(rows.width) * std::size_t(rows.height));
-    for (int y = 0; y < rows.height; ++y)
-        picture.pixels.insert(picture.pixels.end(), rows.row(y), rows.row(y) + rows.width);
-    return picture;
+bool SystemClipboard::hasImage() const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasImage() || !encodedImageFormat(*data, false).isEmpty());
 }
 
-// The platform's own image, read where it lies: a paste copies none of it first.
-bool SystemClipboard::lendImage(const std::function<void(const PictureRows&)>& use) const {
-    const QImage image = clipboardImage();
-    if (image.isNull()) return false;
-    use(rowsOf(image));
-    return true;
+// Another program's image comes as a file's bytes, which are decoded here: the header's size is
+// checked before anything is decoded, and a damaged one says why. Qt decodes them itself only
+// where the platform offers no bytes (an image from this program, or a bitmap on Windows).
+std::string SystemClipboard::lendImage(const std::function<void(const PictureRows&)>& use) const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || data->formats().isEmpty()) return kClipboardEmpty;
+    QString format = encodedImageFormat(*data);
+    if (format.isEmpty() && !data->hasImage()) format = encodedImageFormat(*data, false);
+    if (!format.isEmpty()) {
+        const QByteArray bytes = data->data(format);
+        return lendDecodedPicture(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  std::size_t(bytes.size()), kPasted, use);
+    }
+    if (!data->hasImage()) return data->hasText() ? kClipboardHoldsText : kClipboardHoldsNoImage;
+    QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull()) return kClipboardHoldsNoImage;
+    if (std::string tooLarge = imageSizeReason(image.width(), image.height(), kPasted);
+        !tooLarge.empty())
+        return tooLarge;
+    // RGB32 holds opaque pixels in the same 0xAARRGGBB words and is read as it is.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
+    use({image.width(), image.height(), reinterpret_cast<const std::uint32_t*>(image.constBits()),
+         std::size_t(image.bytesPerLine()) / 4});
+    return {};
 }
 
 // Qt offers the image in the formats the other side asks for (PNG among them).

@@ -17,8 +17,7 @@ public:
     explicit SystemClipboard(QObject* parent = nullptr);
 
     bool hasImage() const override;
-    std::optional<Picture> image() const override;
-    bool lendImage(const std::function<void(const PictureRows&)>& use) const override;
+    std::string lendImage(const std::function<void(const PictureRows&)>& use) const override;
     void setImage(const Picture& picture) override;
 
     std::function<void()> changed;

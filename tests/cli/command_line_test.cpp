@@ -283,6 +283,10 @@ TEST_F(CommandLine, AWrongCommandLineSaysWhatIsWrongBeforeTheUsage) {
          "texture number -40000: 0 to 32767"},
         {{"export-texture", wad, "32768", path("t.png")}, "texture number 32768: 0 to 32767"},
         {{"import-map", wad, path("t.png"), "-o", "-1"}, "-o names a .wad file"},
+        {{"objects", wad, wad}, "objects takes 1 argument, not 2"},
+        {{"objects"}, "objects takes 1 argument, not 0"},
+        {{"export-map", wad}, "export-map takes 2 arguments, not 1"},
+        {{"export-texture", wad, "1"}, "export-texture takes 3 arguments, not 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -418,8 +422,9 @@ TEST_F(CommandLine, BatchCommandsRunWithoutADisplay) {
 
     const Outcome help = program({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "check", "objects", "export-map", "import-map",
-                                "export-texture", "import-texture", "extract", "import"}) {
+    for (const char* command :
+         {"info", "check", "objects", "export-map", "import-map", "export-texture",
+          "import-texture", "export-textures", "import-textures", "extract", "import"}) {
         EXPECT_NE(help.out.find(std::string("vellumor ") + command + " "), std::string::npos)
             << command;
     }

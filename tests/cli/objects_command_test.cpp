@@ -54,9 +54,9 @@ TEST_F(ObjectsCommand, ListsEveryObjectWithItsSortedRecords) {
     const Outcome run = vellumor({"objects", path(wad)});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "movable 0: 2 meshes, 5 polygons, records 1 2 3 4\n"
-              "movable 7: 2 meshes, 6 polygons, records 1 2 3 5 7\n"
-              "static 12: 1 mesh, 2 polygons, records 3 4\n");
+              "movable 0: 2 meshes, 5 polygons drawn, records 1 2 3 4\n"
+              "movable 7: 2 meshes, 6 polygons drawn, records 1 2 3 5 7\n"
+              "static 12: 1 mesh, 2 polygons drawn, records 3 4\n");
     EXPECT_EQ(run.err, "");
 
     const Outcome json = vellumor({"objects", "--json", path(wad)});
@@ -65,7 +65,8 @@ TEST_F(ObjectsCommand, ListsEveryObjectWithItsSortedRecords) {
     EXPECT_EQ(whole["file"].toString(), path(wad));
     EXPECT_EQ(whole["movables"].toInt(), 2);
     EXPECT_EQ(whole["statics"].toInt(), 1);
-    EXPECT_EQ(whole["polygons"].toInt(), 8);
+    EXPECT_EQ(whole["polygons"].toInt(), 8);  // in the mesh data
+    EXPECT_EQ(whole["polygonsDrawn"].toInt(), 13);
     EXPECT_EQ(whole["unusedRecords"].toInt(), 2);
     const QJsonArray objects = whole["objects"].toArray();
     ASSERT_EQ(objects.size(), 3);
@@ -108,10 +109,37 @@ TEST_F(ObjectsCommand, UnreadableObjectsFailTheListButNotInfo) {
         << missing.err;
 }
 
+// With --json a failure is a JSON object too, as info gives one, and the status is still 1.
+TEST_F(ObjectsCommand, JsonSaysAFailureAsAnObject) {
+    const std::string none = dir.file("none.wad");
+    const std::string notWad = dir.file("text.wad");
+    testing::writeFile(notWad, {'h', 'i', '\n'});
+    for (const std::string& file : {none, notWad}) {
+        SCOPED_TRACE(file);
+        const Outcome run = vellumor({"objects", "--json", path(file)});
+        EXPECT_EQ(run.status, 1);
+        const QJsonObject object = jsonOf(run.out);
+        EXPECT_EQ(object["file"].toString(), path(file)) << run.out;
+        const QJsonObject info = jsonOf(vellumor({"info", "--json", path(file)}).out);
+        ASSERT_FALSE(info["error"].toString().isEmpty());
+        EXPECT_EQ(object["error"], info["error"]);
+        EXPECT_FALSE(object.contains("objects"));
+        EXPECT_EQ(run.err.rfind(file + ": Error - File not Loaded", 0), 0u) << run.err;
+    }
+
+    const Outcome damagedRun = vellumor({"objects", "--json", path(damaged)});
+    EXPECT_EQ(damagedRun.status, 1);
+    const QJsonObject object = jsonOf(damagedRun.out);
+    EXPECT_EQ(object["file"].toString(), path(damaged)) << damagedRun.out;
+    EXPECT_EQ(object["objectsError"].toString(), "1 byte is left over after the statics");
+    EXPECT_FALSE(object.contains("objects"));
+}
+
 TEST_F(ObjectsCommand, InfoCountsTheObjects) {
     const Outcome info = vellumor({"info", path(wad)});
     EXPECT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("\n  movables:    2\n  statics:     1\n  polygons:    8\n"
+    EXPECT_NE(info.out.find("\n  movables:    2\n  statics:     1\n"
+                            "  polygons:    8 in the mesh data, 13 drawn\n"
                             "  unused:      2 records\n"),
               std::string::npos)
         << info.out;
@@ -119,6 +147,7 @@ TEST_F(ObjectsCommand, InfoCountsTheObjects) {
     EXPECT_EQ(json["movables"].toInt(), 2);
     EXPECT_EQ(json["statics"].toInt(), 1);
     EXPECT_EQ(json["polygons"].toInt(), 8);
+    EXPECT_EQ(json["polygonsDrawn"].toInt(), 13);
     EXPECT_EQ(json["unusedRecords"].toInt(), 2);
     EXPECT_FALSE(json.contains("objectsError"));
 }

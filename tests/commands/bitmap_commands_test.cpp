@@ -243,6 +243,8 @@ TEST(LoadBitmap, RefusedFilesChangeNothing) {
         {"narrow", testing::bmpBytes(testing::plain24(255, 2)),
          "The bitmap is 255 pixels wide; a texture map is 256 pixels wide"},
         {"wide", testing::bmpBytes(testing::plain24(257, 2)), "The bitmap is 257 pixels wide"},
+        {"one pixel wide", testing::bmpBytes(testing::plain24(1, 2)),
+         "The bitmap is 1 pixel wide; a texture map is 256 pixels wide"},
         {"text", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'}, "The file is not a bitmap"},
         {"empty", Bytes{}, "The file is not a bitmap"},
         {"zero height", zeroHeight(), "The file is not a bitmap"},

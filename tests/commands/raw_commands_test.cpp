@@ -67,7 +67,7 @@ TEST(RawExport, WritesTheMapBytesAndTheNoteBesideTheChosenWad) {
     EXPECT_EQ(result.file.path, wad);
     EXPECT_EQ(result.rows, 256);
     ASSERT_EQ(dialogs.requests.size(), 1u);
-    EXPECT_EQ(dialogs.requests[0].title, "load Wad File");
+    EXPECT_EQ(dialogs.requests[0].title, "Extract Image Data");
     EXPECT_EQ(dialogs.requests[0].mode, DialogMode::Open);
 
     // The side files keep the ".wad" in their names.
@@ -162,7 +162,7 @@ TEST(RawImport, AnUntouchedExportLeavesTheWadIdentical) {
     FileResult result = RawImport(state.map, dialogs);
     ASSERT_TRUE(result.isDone());
     EXPECT_EQ(result.path, wad);
-    EXPECT_EQ(dialogs.requests.at(0).title, "load Wad File");
+    EXPECT_EQ(dialogs.requests.at(0).title, "Import Image Data");
     EXPECT_EQ(testing::readFile(wad), original);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.wad", "a.wad.dat", "a.wad.raw"}));
 }

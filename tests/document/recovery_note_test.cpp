@@ -57,5 +57,30 @@ TEST(RecoveryNote, AnOlderNoteReadsAsBefore) {
     EXPECT_EQ(offered[0].path, dir.file("0123456789abcdef.wad"));
 }
 
+// A snapshot taken into the one kept from the last write is the document, whatever that one held:
+// a map of the same height (copied into its pixels), of another height, or none after a move.
+TEST(RecoverySnapshot, AKeptSnapshotTakesTheDocumentWhole) {
+    const auto documentOf = [](int textures, int rows, std::size_t tail) {
+        WadDocument document;
+        const testing::Bytes bytes = testing::makeWad(textures, rows, tail);
+        MemorySource source(bytes);
+        EXPECT_TRUE(readWad(source, document, WadReadScope::Whole).empty());
+        return document;
+    };
+    const WadDocument first = documentOf(3, 256, 40), same = documentOf(5, 256, 8),
+                      taller = documentOf(2, 512, 0);
+    WadDocument kept = saveSnapshot(first);
+    const RgbTriple* pixels = kept.TextureMap.row(0);
+    saveSnapshot(same, kept);
+    EXPECT_EQ(kept, same);
+    EXPECT_EQ(kept.TextureMap.row(0), pixels);  // the same memory
+    saveSnapshot(taller, kept);
+    EXPECT_EQ(kept, taller);
+    WadDocument moved = std::move(kept);
+    saveSnapshot(taller, kept);  // NOLINT(bugprone-use-after-move): taken anew after the move
+    EXPECT_EQ(kept, taller);
+    EXPECT_EQ(moved, taller);
+}
+
 }  // namespace
 }  // namespace vellumor

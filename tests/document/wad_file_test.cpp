@@ -168,6 +168,13 @@ TEST(WadFile, PlainlyNotAWadIsNamedSoAndDamagedWadsKeepTheirReasons) {
         {"CountALevelMightHave", truncated(hugeButPossible, 40),
          "The file is damaged or not a WAD: it is 40 bytes long, but its header needs at least "
          "134217740 bytes"},
+        {"OneByte", Bytes{7},
+         "The file is damaged or not a WAD: it is 1 byte long, but its "
+         "header needs at least 12 bytes"},
+        {"MapOfOneByte",
+         testing::wadBytes({.textures = {TextureRecord{}}, .mapBytes = 1, .map = Bytes(768, 0)}),
+         "The file is damaged or not a WAD: its texture map size of 1 byte is not a whole number "
+         "of 768-byte rows"},
         {"MapCutShort", truncated(testing::makeWad(1, 1, 0), 700),
          "The file is damaged or not a WAD: it is 700 bytes long, but its header needs at least "
          "788 bytes"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "document/wad_file.h"
 #include "document/wad_objects.h"
@@ -18,6 +19,11 @@ std::vector<RecordUse> uses(std::initializer_list<std::pair<int, int>> list) {
     std::vector<RecordUse> out;
     for (auto [record, polygons] : list) out.push_back({record, std::uint32_t(polygons)});
     return out;
+}
+
+template <typename T>
+std::vector<T> listOf(std::span<const T> items) {
+    return {items.begin(), items.end()};
 }
 
 std::vector<ObjectUse> users(const WadObjects& objects, int record) {
@@ -37,17 +43,17 @@ TEST(WadObjects, SampleGivesEachObjectItsMeshesPolygonsAndRecords) {
     const auto& list = objects.objects();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(objectLabel(list[0]), "movable 0");
-    EXPECT_EQ(list[0].meshes, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(listOf(list[0].meshes), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(list[0].polygons, 5);
-    EXPECT_EQ(list[0].records, uses({{1, 1}, {2, 1}, {3, 2}, {4, 1}}));
+    EXPECT_EQ(listOf(list[0].records), uses({{1, 1}, {2, 1}, {3, 2}, {4, 1}}));
     EXPECT_EQ(objectLabel(list[1]), "movable 7");
-    EXPECT_EQ(list[1].meshes, (std::vector<std::int32_t>{2, 0}));
+    EXPECT_EQ(listOf(list[1].meshes), (std::vector<std::int32_t>{2, 0}));
     EXPECT_EQ(list[1].polygons, 6);
     // The triangle's flip and shape bits, and the flipped quad's complement, name 5 and 7.
-    EXPECT_EQ(list[1].records, uses({{1, 2}, {2, 1}, {3, 1}, {5, 1}, {7, 1}}));
+    EXPECT_EQ(listOf(list[1].records), uses({{1, 2}, {2, 1}, {3, 1}, {5, 1}, {7, 1}}));
     EXPECT_EQ(objectLabel(list[2]), "static 12");
-    EXPECT_EQ(list[2].meshes, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(list[2].records, uses({{3, 1}, {4, 1}}));
+    EXPECT_EQ(listOf(list[2].meshes), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(listOf(list[2].records), uses({{3, 1}, {4, 1}}));
 
     EXPECT_EQ(users(objects, 3), (std::vector<ObjectUse>{{0, 2}, {1, 1}, {2, 1}}));
     EXPECT_EQ(users(objects, 7), (std::vector<ObjectUse>{{1, 1}}));
@@ -61,6 +67,29 @@ TEST(WadObjects, SampleGivesEachObjectItsMeshesPolygonsAndRecords) {
     EXPECT_EQ(objects.unusedCount(), 2);
 }
 
+// A read that stops inside a mesh leaves nothing behind for the next one, and a copy's objects
+// live in the copy: both outlast the objects they came from.
+TEST(WadObjects, ACopyAndAReadAfterADamagedOneGiveTheSameObjects) {
+    ObjectsFields damaged = testing::sampleObjects();
+    damaged.meshes[2].polygons[2].texture = flippedQuad(8);  // after two of its polygons
+    EXPECT_FALSE(readWadObjects(testing::objectsTail(damaged), testing::kSampleRecords).readable());
+
+    auto original = std::make_unique<WadObjects>(
+        readWadObjects(testing::objectsTail(testing::sampleObjects()), testing::kSampleRecords));
+    const WadObjects copy(*original);
+    WadObjects assigned;
+    assigned = *original;
+    original.reset();
+    for (const WadObjects* objects : std::initializer_list<const WadObjects*>{&copy, &assigned}) {
+        ASSERT_TRUE(objects->readable()) << objects->reason();
+        const WadObject& movable = objects->objects()[1];
+        EXPECT_EQ(listOf(movable.meshes), (std::vector<std::int32_t>{2, 0}));
+        EXPECT_EQ(listOf(movable.records), uses({{1, 2}, {2, 1}, {3, 1}, {5, 1}, {7, 1}}));
+        EXPECT_EQ(listOf(objects->objects()[2].records), uses({{3, 1}, {4, 1}}));
+        EXPECT_EQ(users(*objects, 3), (std::vector<ObjectUse>{{0, 2}, {1, 1}, {2, 1}}));
+    }
+}
+
 TEST(WadObjects, QuadFieldsNameTheirRecordsAcrossTheWholeRange) {
     // A quad's field is its record up to 0x7FFF; with bit 15 set it counts down from 0x10000.
     ObjectsFields fields;
@@ -69,12 +98,12 @@ TEST(WadObjects, QuadFieldsNameTheirRecordsAcrossTheWholeRange) {
     fields.statics = {{1, 0}};
     const WadObjects objects = readWadObjects(testing::objectsTail(fields), 0x8001);
     ASSERT_TRUE(objects.readable()) << objects.reason();
-    EXPECT_EQ(objects.objects()[0].records, uses({{1, 1}, {0x7FFF, 1}, {0x8000, 1}}));
+    EXPECT_EQ(listOf(objects.objects()[0].records), uses({{1, 1}, {0x7FFF, 1}, {0x8000, 1}}));
     // A triangle keeps the low 12 bits only.
     fields.meshes = {{.polygons = {{false, 0xFFFF}}}};
     const WadObjects triangle = readWadObjects(testing::objectsTail(fields), 0x1000);
     ASSERT_TRUE(triangle.readable()) << triangle.reason();
-    EXPECT_EQ(triangle.objects()[0].records, uses({{0xFFF, 1}}));
+    EXPECT_EQ(listOf(triangle.objects()[0].records), uses({{0xFFF, 1}}));
 }
 
 TEST(WadObjects, MeshesOutsideEveryObjectStillKeepTheirRecordsInUse) {

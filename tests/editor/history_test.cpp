@@ -2,6 +2,9 @@
 // The history's memory bound: which steps it drops and which it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/history.h"
 
 namespace vellumor {
@@ -102,6 +105,40 @@ TEST(History, TheCleanPointIsReachedByUndoAndRedoAndLostWithItsStep) {
     EXPECT_FALSE(cleared.isClean());
     cleared.clear();
     EXPECT_TRUE(cleared.isClean());
+}
+
+// Steps of a texture's size share chunks: a block given back serves the next step, so a full
+// history that drops one step for each it takes holds no more memory; blocks never overlap; and
+// once the steps are gone, at most two empty chunks stay.
+TEST(StepPixels, BlocksGivenBackServeTheNextAndEmptyChunksGo) {
+    constexpr std::size_t kTexture = 256 * 256;
+    constexpr std::size_t kChunk = std::size_t(2) << 20;
+    const std::size_t before = StepPixels::chunkBytes();
+    {
+        std::vector<StepPixels> steps;
+        std::vector<std::uint8_t> marks;
+        const auto take = [&](std::uint8_t mark) {
+            steps.emplace_back(kTexture);
+            std::fill_n(steps.back().data(), kTexture, RgbTriple{mark, 1, 2});
+            marks.push_back(mark);
+        };
+        for (int i = 0; i < 40; ++i) take(std::uint8_t(i));
+        const std::size_t held = StepPixels::chunkBytes();
+        EXPECT_LE(held - before, 40 * kTexture * sizeof(RgbTriple) * 5 / 4);
+        for (int i = 0; i < 200; ++i) {
+            steps.erase(steps.begin());
+            marks.erase(marks.begin());
+            take(std::uint8_t(40 + i));
+        }
+        EXPECT_EQ(StepPixels::chunkBytes(), held);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const RgbTriple* pixels = steps[i].data();
+            EXPECT_TRUE(std::all_of(pixels, pixels + kTexture, [&](RgbTriple p) {
+                return p == RgbTriple{marks[i], 1, 2};
+            })) << i;
+        }
+    }
+    EXPECT_LE(StepPixels::chunkBytes(), before + 2 * kChunk);
 }
 
 }  // namespace

@@ -225,9 +225,10 @@ TEST(ObjectModel, PickingFindsTheNearestPolygonAtItsCentreAndOnItsEdge) {
     // The shared edge goes to one of the two squares, never to neither.
     ASSERT_TRUE(pick(100, 70));
 
+    const std::int32_t meshes[] = {0, 1, 2};
     WadObject object;
     object.number = 12;
-    object.meshes = {0, 1, 2};
+    object.meshes = meshes;
     object.polygons = 3;
     EXPECT_EQ(polygonLabel(model, object, *pick(150, 50)), "texture 2: movable 12, mesh 1, quad");
     EXPECT_EQ(modelTitle(object), "movable 12: 3 meshes, 3 polygons");

@@ -133,6 +133,8 @@ DocumentCommands documentCommands(const Form1& form) {
                            form.SVWAD->isEnabled(),
                            form.SVBITMAP->isEnabled(),
                            form.LDBITMAP->isEnabled(),
+                           form.EXTEXTURES->isEnabled(),
+                           form.IMTEXTURES->isEnabled(),
                            form.EDITMENU->menuAction()->isEnabled(),
                            form.VIEWMENU->menuAction()->isEnabled()};
     bool allOn = true, allOff = true;

@@ -13,7 +13,7 @@ namespace vellumor::testing {
 // (empty when the script has run out, as a cancelled dialog does) and the next scripted answer
 // (when none is left: Discard, or Yes, which go on as a program that never asked did, for a
 // recovery neither, Keep mine for a file changed on disk, and Cancel for an image of another
-// size), and
+// size, Skip for several), and
 // records what was asked and shown.
 class ScriptedDialogs final : public Dialogs {
 public:
@@ -38,6 +38,7 @@ public:
                    : kind == QuestionKind::RecoverDiscard  ? Answer::Cancel
                    : kind == QuestionKind::LoadAgainKeep   ? Answer::KeepMine
                    : kind == QuestionKind::ScaleCropCancel ? Answer::Cancel
+                   : kind == QuestionKind::ScaleSkipCancel ? Answer::Skip
                                                            : Answer::Discard;
         }
         const Answer answer = answers.front();

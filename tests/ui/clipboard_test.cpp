@@ -3,17 +3,20 @@
 // field keeps.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
+#include "support/png_builder.h"
 #include "support/program.h"
 
 namespace vellumor {
@@ -182,6 +185,95 @@ TEST_F(Clipboard, ATextFieldKeepsItsCtrlCAndCtrlVAndTheCanvasTakesThem) {
     QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard().image().size(), QSize(64, 64));
     EXPECT_EQ(controls.Text9->text(), "abcd");
+}
+
+using testing::Bytes;
+
+Bytes pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// Another program's image, as the bytes of an image file of `format`.
+void offer(const char* format, const Bytes& bytes) {
+    auto* data = new QMimeData;
+    data->setData(format,
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// Another program's image comes as an image file's bytes, read here: one too large, cut short or
+// no image at all is said, and changes nothing.
+TEST_F(Clipboard, AnImageThatCannotBePastedSaysWhy) {
+    const Bytes huge = testing::pngWithoutPixels(30000, 30000);
+    QImage noisy(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) noisy.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, x ^ y));
+    const Bytes whole = pngOf(noisy);
+    const Bytes cut(whole.begin(), whole.begin() + long(whole.size() / 2));
+    const TextureMap before = document().TextureMap;
+    for (const auto& [format, bytes, reason] :
+         {std::tuple{"image/png", huge,
+                     "The image is 30000 x 30000; at most 8192 x 8192 can be pasted."},
+          {"image/png", cut, "The image is cut short: its data ends before the image does."},
+          {"image/bmp", Bytes{'n', 'o'}, "The data is not an image Vellumor can read."}}) {
+        offer(format, bytes);
+        ASSERT_TRUE(form.PASTETEXTURE->isEnabled()) << reason;
+        dialogs.messages.clear();
+        form.PASTETEXTURE->trigger();
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{
+                      std::string("The image could not be pasted into the texture.\n\n") + reason});
+    }
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(document().TextureMap, before);
+    EXPECT_FALSE(form.UNDO->isEnabled());
+}
+
+// A large image from another program is read from its bytes and scaled in.
+TEST_F(Clipboard, ALargeImageFromAnotherProgramIsScaledIn) {
+    QImage image(2049, 2048, QImage::Format_RGB32);
+    for (int y = 0; y < 2048; ++y)
+        for (int x = 0; x < 2049; ++x)
+            image.setPixel(x, y, x < 1024 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    offer("image/png", pngOf(image));
+    dialogs.answers = {Answer::Scale};
+    form.PASTETEXTURE->trigger();
+    EXPECT_EQ(dialogs.questions,
+              std::vector<std::string>{"The image is 2049 x 2048; the texture is 64 x 64."});
+    EXPECT_EQ(mapAt(16, 32), (RgbTriple{0, 0, 255}));
+    EXPECT_EQ(mapAt(79, 95), (RgbTriple{255, 0, 0}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// With nothing on the clipboard that Paste takes, its item stays off, and the paste key on the
+// canvas says why instead of doing nothing; with the editor hidden the key says nothing.
+TEST_F(Clipboard, ThePasteKeyWithNoImageSaysWhy) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget* canvas = controls.Picture5->client();
+    canvas->setFocus();
+    const TextureMap before = document().TextureMap;
+    for (const auto& [text, reason] : {std::pair{"", "The clipboard is empty."},
+                                       {"words", "The clipboard holds text, not an image."}}) {
+        clipboard().clear();
+        if (*text) clipboard().setText(text);
+        EXPECT_FALSE(form.PASTETEXTURE->isEnabled());
+        dialogs.messages.clear();
+        QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{
+                      std::string("The image could not be pasted into the texture.\n\n") + reason});
+    }
+    EXPECT_EQ(document().TextureMap, before);
+    form.VWbitmap_Click();
+    dialogs.messages.clear();
+    QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(ClipboardBetweenWindows, ATextureCopiedInOneWindowPastesIntoAnother) {

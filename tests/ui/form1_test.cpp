@@ -109,9 +109,10 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
     for (QAction* a : form.FILEMENU->actions()) file << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : form.EDITMENU->actions()) edit << (a->isSeparator() ? "-" : a->text());
     for (QAction* a : form.VIEWMENU->actions()) view << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(file,
-              (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File", "Save",
-                           "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-", "Exit"}));
+    EXPECT_EQ(file, (QStringList{"Extract Image Data", "Import Image Data", "-", "Load Wad File",
+                                 "Save", "Save Wad File", "-", "Save As Bitmap", "Load Bitmap", "-",
+                                 "Export Textures to Folder...", "Import Textures from Folder...",
+                                 "-", "Exit"}));
     EXPECT_EQ(edit, (QStringList{"Edit Textures", "View Bitmap", "-", "Undo", "Redo", "-",
                                  "Export Texture...", "Import Texture...", "Copy Texture",
                                  "Paste Into Texture", "-", "Edit in Image Editor",
@@ -119,7 +120,7 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
                                  "Add Texture Page", "-", "Preferences..."}));
     EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
                                  "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Width", "-",
-                                 "Objects", "Model"}));
+                                 "Objects", "Model", "Textures"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {

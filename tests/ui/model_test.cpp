@@ -145,7 +145,7 @@ TEST_F(Model, TheObjectsFilterTakesATextureAndTheUsedByLineOpensIt) {
     EXPECT_FALSE(usedBy->font().underline());
 
     form.Frame4->openTexture(7);
-    EXPECT_EQ(usedBy->text(), "used by 1 polygon in 1 object");
+    EXPECT_EQ(usedBy->text(), "used once in 1 object");
     EXPECT_TRUE(usedBy->font().underline());
     QTest::mouseClick(usedBy, Qt::LeftButton);
     EXPECT_FALSE(objects().isHidden());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,7 @@ TEST_F(Objects, TheDockListsTheObjectsAndNarrowsToTheFilter) {
     EXPECT_EQ(dock().windowTitle(), "Objects");
 
     ASSERT_EQ(list().topLevelItemCount(), 3);
+    EXPECT_EQ(list().headerItem()->text(2), "Polygons drawn");
     const QTreeWidgetItem* movable = list().topLevelItem(1);
     EXPECT_EQ(movable->text(0), "movable 7");
     EXPECT_EQ(movable->text(1), "2");
@@ -137,11 +139,11 @@ TEST_F(Objects, AChosenObjectIsOutlinedBroughtIntoSightAndOpenedInTheEditor) {
     QTest::keyClick(&list(), Qt::Key_Return);
     ASSERT_FALSE(form.Frame4->isHidden());
     EXPECT_EQ(state.editor.CurrentTexture(), 1);
-    EXPECT_EQ(usedBy(), "used by 3 polygons in 2 objects");
+    EXPECT_EQ(usedBy(), "used 3 times in 2 objects");
     form.Frame4->openTexture(0);
     EXPECT_EQ(usedBy(), "used by no polygon");
     form.Frame4->openTexture(7);
-    EXPECT_EQ(usedBy(), "used by 1 polygon in 1 object");
+    EXPECT_EQ(usedBy(), "used once in 1 object");
 
     // A double click does the same.
     form.VWbitmap_Click();
@@ -151,7 +153,7 @@ TEST_F(Objects, AChosenObjectIsOutlinedBroughtIntoSightAndOpenedInTheEditor) {
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, place.center());
     ASSERT_FALSE(form.Frame4->isHidden());
     EXPECT_EQ(state.editor.CurrentTexture(), 3);
-    EXPECT_EQ(usedBy(), "used by 4 polygons in 3 objects");
+    EXPECT_EQ(usedBy(), "used 4 times in 3 objects");
 
     // None of it reaches the file.
     dialogs.paths = {dir.file("out.wad")};
@@ -159,14 +161,57 @@ TEST_F(Objects, AChosenObjectIsOutlinedBroughtIntoSightAndOpenedInTheEditor) {
     EXPECT_EQ(testing::readFile(dir.file("out.wad")), original);
 }
 
+// The filter as a search field: Down goes on into the list at the first row the filter leaves,
+// and Enter opens the object when exactly one is left.
+TEST_F(Objects, TheFilterLeadsIntoTheListAndEnterOpensTheOneObjectLeft) {
+    form.VWOBJECTS->trigger();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit* filter = dock().filter();
+    const auto typeInFilter = [&](const char* text) {
+        filter->setFocus();
+        filter->selectAll();
+        QTest::keyClicks(filter, text);
+    };
+
+    typeInFilter("1");  // only "static 12", below the first row
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+    EXPECT_EQ(list().currentItem(), row("static 12"));
+    EXPECT_EQ(view().objectRecords(), (std::vector<int>{3, 4}));
+
+    typeInFilter("mov");  // two objects left: Enter opens neither
+    EXPECT_TRUE(list().selectedItems().isEmpty());
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_TRUE(form.Frame4->isHidden());
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+    EXPECT_EQ(list().currentItem(), row("movable 0"));
+    EXPECT_EQ(view().objectRecords(), (std::vector<int>{1, 2, 3, 4}));
+    QTest::keyClick(&list(), Qt::Key_Down);  // the list's own keys from there
+    EXPECT_EQ(list().currentItem(), row("movable 7"));
+
+    typeInFilter("none");  // nothing left: the keyboard stays in the filter
+    QTest::keyClick(filter, Qt::Key_Down);
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), filter);
+    EXPECT_TRUE(form.Frame4->isHidden());
+
+    typeInFilter("7");
+    QTest::keyClick(filter, Qt::Key_Return);
+    ASSERT_FALSE(form.Frame4->isHidden());
+    EXPECT_EQ(state.editor.CurrentTexture(), 1);
+    EXPECT_EQ(list().currentItem(), row("movable 7"));
+}
+
 TEST_F(Objects, TheTooltipSaysWhoUsesTheTextureUnderThePointer) {
     pointAt(left(3) + 2, 5);
-    EXPECT_EQ(tooltip(), QString("x 50, y 5: texture 3\nused by movable 0: 2 polygons; "
-                                 "movable 7: 1 polygon; static 12: 1 polygon"));
+    EXPECT_EQ(tooltip(), QString("x 50, y 5: texture 3\nused by movable 0: 2 times; "
+                                 "movable 7: once; static 12: once"));
     pointAt(left(6) + 15, 15);
     EXPECT_EQ(tooltip(), QString("x 111, y 15: texture 6\nused by no polygon"));
     pointAt(left(6) + 16, 15);
-    EXPECT_EQ(tooltip(), QString("x 112, y 15: texture 7\nused by movable 7: 1 polygon"));
+    EXPECT_EQ(tooltip(), QString("x 112, y 15: texture 7\nused by movable 7: once"));
 }
 
 TEST_F(Objects, UnusedTexturesAreOutlinedAndCounted) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "document/raw_file.h"
 #include "document/wad_file.h"
@@ -81,6 +82,9 @@ TEST_F(RawCommands, ImportShowsItsPanelAndContinueWritesTheRawBackSilently) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.questions.empty());
     EXPECT_FALSE(anyPanelShown());
+    // With no panel to show, the status bar says it was done.
+    EXPECT_FALSE(form.statusBar()->isHidden());
+    EXPECT_EQ(form.statusBar()->currentMessage(), "Imported city.wad.raw into city.wad.");
     // Nothing was loaded, and nothing is.
     EXPECT_FALSE(state.map.hasDocument());
     EXPECT_FALSE(anyDocumentCommandEnabled());
@@ -288,8 +292,39 @@ TEST_F(RawCommands, LoadAgainAfterAnImportIntoTheLoadedWadShowsTheImport) {
     EXPECT_FALSE(state.map.canUndo());
     EXPECT_EQ(form.windowTitle(), "level.wad[*] - Vellumor");
     EXPECT_FALSE(form.Frame3->isHidden());
+    EXPECT_EQ(form.statusBar()->currentMessage(),
+              "Imported level.wad.raw into level.wad and loaded it again.");
     form.autosave().finishWrite();
     EXPECT_TRUE(recovery.entries().empty());
+}
+
+// Keep mine: the document stays, and the status bar says that the file now differs from it.
+TEST_F(RawCommands, KeepMineAfterAnImportIntoTheLoadedWadSaysSo) {
+    const std::string level = dir.file("level.wad");
+    testing::writeFile(level, testing::makeWad(3, 8, 40, 1));
+    ASSERT_TRUE(loadWad(level));
+    WadDocument edited = document();
+    for (std::uint8_t& byte : edited.TextureMap.bytes()) byte = std::uint8_t(~byte);
+    ASSERT_TRUE(writeRawSideFiles(level, edited).isDone());
+    const WadDocument before = document();
+
+    dialogs.paths = {level};
+    dialogs.answers = {Answer::KeepMine};
+    form.IMIMAGE_Click();
+    form.Frame2->Command1->click();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    EXPECT_EQ(dialogs.questions,
+              std::vector<std::string>{"level.wad changed on disk. Load it again?"});
+    EXPECT_EQ(document(), before);
+    EXPECT_TRUE(state.map.modified());
+    EXPECT_FALSE(form.statusBar()->isHidden());
+    EXPECT_EQ(form.statusBar()->currentMessage(),
+              "Imported level.wad.raw into level.wad; your document was kept as it was: saving "
+              "it writes over the import.");
+
+    // A command's status is gone once the next command says its own or none.
+    form.VWbitmap_Click();
+    EXPECT_TRUE(form.statusBar()->isHidden());
 }
 
 }  // namespace

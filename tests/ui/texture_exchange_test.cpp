@@ -365,8 +365,8 @@ TEST_F(TextureExchange, EveryFileDialogListsEachKindItsCommandTakes) {
         {"Import Texture", [&] { form.IMTEXTURE->trigger(); }, imports},
         {"load Wad File", [&] { form.LDWAD_Click(); }, {{"Level WAD", "*.wad"}}},
         {"Save Wad File", [&] { form.SVWAD_Click(); }, {{"Level WAD", "*.wad"}}},
-        {"load Wad File", [&] { form.XTIMAGE_Click(); }, {{"Level WAD", "*.wad"}}},
-        {"load Wad File",
+        {"Extract Image Data", [&] { form.XTIMAGE_Click(); }, {{"Level WAD", "*.wad"}}},
+        {"Import Image Data",
          [&] {
              form.IMIMAGE_Click();
              form.Frame2->Command1->click();

@@ -311,7 +311,7 @@ TEST_F(Unsaved, ABitmapTooShortForTheTexturesAsksFirst) {
         {300, nullptr, Answer::No, true},
         {96, nullptr, Answer::No, true},
         {50,
-         "The bitmap has 50 rows; 1 textures use rows up to 96 and would lie off the map. Load it "
+         "The bitmap has 50 rows; 1 texture uses rows up to 96 and would lie off the map. Load it "
          "anyway?",
          Answer::No, false},
         {10,

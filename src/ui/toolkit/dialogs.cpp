@@ -50,7 +50,10 @@ std::string QtDialogs::chooseFile(const FileRequest& request) {
                      [&dialog, ownSuffix](const QString& filter) {
                          dialog.setDefaultSuffix(suffixFor(filter, ownSuffix));
                      });
-    if (request.mode == DialogMode::Save) {
+    if (request.mode == DialogMode::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else if (request.mode == DialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     } else {
@@ -111,6 +114,16 @@ Answer QtDialogs::ask(QuestionKind kind, const std::string& text) {
         box.exec();
         return box.clickedButton() == scale  ? Answer::Scale
                : box.clickedButton() == crop ? Answer::Crop
+                                             : Answer::Cancel;
+    } else if (kind == QuestionKind::ScaleSkipCancel) {
+        QPushButton* scale = box.addButton("Scale to fit", QMessageBox::AcceptRole);
+        QPushButton* skip = box.addButton("Skip them", QMessageBox::RejectRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(skip);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == scale  ? Answer::Scale
+               : box.clickedButton() == skip ? Answer::Skip
                                              : Answer::Cancel;
     } else {
         QPushButton* recover = box.addButton("Recover", QMessageBox::AcceptRole);
