@@ -5,7 +5,8 @@ set -euo pipefail
 
 pkgs=(cmake make g++ pkg-config qt6-base-dev libgl-dev libvulkan-dev fonts-dejavu-core
       fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
-      openbox desktop-file-utils dpkg-dev file lintian appstream ninja-build)
+      openbox desktop-file-utils dpkg-dev file lintian appstream ninja-build libgl1-mesa-dri
+      libqt6opengl6-dev)
 case "${1:-}" in
   --clang) pkgs+=(clang-14 libclang-rt-14-dev) ;;
   --windows) pkgs+=(g++-mingw-w64-x86-64-posix) ;;

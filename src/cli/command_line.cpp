@@ -42,7 +42,8 @@ enum class Command {
     Extract,
     Import,
     ExportTextures,
-    ImportTextures
+    ImportTextures,
+    Model
 };
 
 struct CommandInfo {
@@ -85,6 +86,9 @@ constexpr CommandInfo kCommands[] = {
      MapCommand::Kind::Extract},
     {Command::Import, "import", "import FILE.wad...",
      "write each FILE.wad.raw back over its WAD's map", 0, false, MapCommand::Kind::Import},
+    {Command::Model, "model", "model FILE.wad OBJECT --obj OUT.obj",
+     "write OBJECT (\"movable 12\", \"static 3\") as OUT.obj with OUT.mtl and the map as OUT.png",
+     2, false, MapCommand::Kind::Model},
 };
 
 const CommandInfo* findCommand(const QString& name) {
@@ -109,6 +113,7 @@ std::string helpText() {
         "  -y, --yes             import-map: load an image with fewer rows than the textures\n"
         "                        use (without it the command asks, answers no, and writes\n"
         "                        nothing)\n"
+        "  --obj OUT.obj         model: the Wavefront OBJ to write\n"
         "  --records LIST        export-textures: only these records, as in 0-99,120\n"
         "  --scale               import-textures: scale images of another size than their\n"
         "                        texture to fit it (without it they are skipped)\n"
@@ -366,6 +371,7 @@ struct Parsed {
     long long texture = 0;
     std::string target;
     bool yes = false;
+    std::string object;
     std::vector<int> records;
     bool scale = false;
     int status = 0;
@@ -383,9 +389,10 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const QCommandLineOption json("json");
     const QCommandLineOption output(QStringList{"o", "output"}, QString(), "OUT.wad");
     const QCommandLineOption yes(QStringList{"y", "yes"});
+    const QCommandLineOption obj("obj", QString(), "OUT.obj");
     const QCommandLineOption records("records", QString(), "LIST");
     const QCommandLineOption scale("scale");
-    parser.addOptions({help, version, json, output, yes, records, scale});
+    parser.addOptions({help, version, json, output, yes, obj, records, scale});
     if (!parser.parse(QStringList{"vellumor"} + markNegativeNumbers(arguments))) {
         // An unknown option is named as it was typed, dashes and all, where it can be found.
         const QStringList unknown = parser.unknownOptionNames();
@@ -415,6 +422,10 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     const auto refuse = [&](const std::string& what) {
         return stop(usageError(err, what, command));
     };
+    // An object may be given as two words: model FILE.wad movable 12.
+    if (command->command == Command::Model && operands.size() == 3) {
+        operands[1] += ' ' + operands.takeLast();
+    }
     if (command->operands == 0 && operands.isEmpty()) {
         return refuse(std::string(command->name) + " needs at least one WAD");
     }
@@ -429,6 +440,15 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
     }
     if (parser.isSet(yes) && command->command != Command::ImportMap) {
         return refuse("--yes goes with import-map only");
+    }
+    if (parser.isSet(obj) != (command->command == Command::Model)) {
+        return refuse(parser.isSet(obj) ? "--obj goes with model only"
+                                        : "model needs --obj OUT.obj");
+    }
+    if (parser.isSet(obj)) {
+        if (parser.values(obj).size() > 1) return refuse("--obj is given more than once");
+        operands.append(unmarked(parser.value(obj)));
+        if (!hasExtension(operands.last(), {".obj"})) return refuse("--obj names a .obj file");
     }
     if (parser.isSet(records) && command->command != Command::ExportTextures) {
         return refuse("--records goes with export-textures only");
@@ -465,7 +485,8 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return first.exists() && second.exists() &&
                first.canonicalFilePath() == second.canonicalFilePath();
     };
-    if ((exporting && sameFile(operands.first(), operands.last())) ||
+    if (((exporting || command->command == Command::Model) &&
+         sameFile(operands.first(), operands.last())) ||
         (target && sameFile(*target, operands.last()))) {
         return refuse("the file written is one the command reads");
     }
@@ -493,6 +514,7 @@ Parsed parse(const QStringList& arguments, std::ostream& out, std::ostream& err)
         }
         operands.removeAt(1);
     }
+    if (command->command == Command::Model) parsed.object = operands.takeAt(1).toStdString();
     for (const QString& operand : operands) parsed.files.push_back(operand.toStdString());
     parsed.target = target ? target->toStdString() : parsed.files.front();
     return parsed;
@@ -546,7 +568,7 @@ int runBatchCommandLine(const QStringList& arguments, std::ostream& out, std::os
             return 1;
         }
         return runMapCommand({parsed.command->mapKind, parsed.files, parsed.texture, parsed.target,
-                              parsed.yes, parsed.records, parsed.scale},
+                              parsed.yes, parsed.records, parsed.scale, parsed.object},
                              out, err);
     } catch (const std::bad_alloc&) {
         err << "vellumor: " << kOutOfMemory << '\n';

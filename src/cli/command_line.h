@@ -26,7 +26,8 @@ struct MapCommand {
         Extract,
         Import,
         ExportTextures,
-        ImportTextures
+        ImportTextures,
+        Model
     };
     Kind kind = Kind::ExportMap;
     std::vector<std::string> files;  // the WADs; for the image commands the WAD, then the image
@@ -38,6 +39,7 @@ struct MapCommand {
     std::vector<int> records;
     // import-textures: images of another size than their textures are scaled to fit.
     bool scale = false;
+    std::string object;  // model: "movable 12" or "static 3"; files are the WAD and the OBJ
 };
 
 // Runs a map command; returns its exit status.

@@ -5,6 +5,7 @@
 
 #include "cli/console_dialogs.h"
 #include "commands/bitmap_commands.h"
+#include "commands/model_export.h"
 #include "commands/raw_commands.h"
 #include "commands/template_search.h"
 #include "commands/texture_commands.h"
@@ -41,6 +42,7 @@ public:
                        bool scale);
     int extract(const std::vector<std::string>& files);
     int import(const std::vector<std::string>& files);
+    int exportModel(const std::string& wad, const std::string& object, const std::string& obj);
 
 private:
     bool load(const std::string& wad);
@@ -150,6 +152,25 @@ int Batch::import(const std::vector<std::string>& files) {
     return failed ? 1 : 0;
 }
 
+int Batch::exportModel(const std::string& wad, const std::string& object, const std::string& obj) {
+    if (!load(wad)) return 1;
+    const WadObjects& objects = m_state.map.objects();
+    if (!objects.readable()) {
+        m_dialogs.showMessage("the objects after the map cannot be read: " + objects.reason());
+        return 1;
+    }
+    const int index = findObject(objects, object);
+    if (index < 0) {
+        m_dialogs.showMessage("there is no " + object + " (the objects command lists them)");
+        return 1;
+    }
+    const FileResult written = ExportModel(m_state.map, index, obj);
+    if (!written.isDone()) {
+        m_dialogs.showMessage((written.path.empty() ? "" : written.path + ": ") + written.reason);
+    }
+    return written.isDone() ? 0 : 1;
+}
+
 }  // namespace
 
 int runMapCommand(const MapCommand& command, std::ostream&, std::ostream& err) {
@@ -173,6 +194,8 @@ int runMapCommand(const MapCommand& command, std::ostream&, std::ostream& err) {
             return batch.extract(files);
         case MapCommand::Kind::Import:
             return batch.import(files);
+        case MapCommand::Kind::Model:
+            return batch.exportModel(files[0], command.object, files[1]);
     }
     return 1;
 }

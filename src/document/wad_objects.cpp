@@ -132,6 +132,9 @@ struct TailLayout {
     std::uint32_t staticCount = 0;
     std::size_t objectMeshes = 0;  // the mesh pointers all objects use together
     std::int64_t polygons = 0;
+    // Where the mesh data and the mesh-tree links lie, for reading an object's geometry later.
+    std::size_t meshDataStart = 0, meshDataBytes = 0, linksStart = 0;
+    std::uint32_t linkWords = 0;
 };
 
 // Walks the bytes after the map in file order: the meshes into the scratch's arrays, once.
@@ -271,6 +274,8 @@ std::string TailReader::read(TailLayout& layout) {
     std::uint32_t words = 0;
     reason = counted("word of mesh data", "words of mesh data", 2, words);
     if (!reason.empty()) return reason;
+    layout.meshDataStart = m_at;
+    layout.meshDataBytes = std::size_t(words) * 2;
     reason = readMeshes(m_bytes.subspan(m_at, std::size_t(words) * 2), layout.polygons);
     if (!reason.empty()) return reason;
     m_at += std::size_t(words) * 2;
@@ -291,24 +296,30 @@ std::string TailReader::read(TailLayout& layout) {
         pointerMesh[i] = std::int32_t(found - meshes.begin());
     }
 
-    // What animates the objects: skipped, only its size checked.
+    // What animates the objects: skipped, only its size checked; where the mesh-tree links lie
+    // is kept for the geometry.
     struct Skipped {
         const char* one;
         const char* many;
         std::size_t size;
+        bool links = false;  // the mesh-tree links, which an object's geometry reads
     };
     constexpr Skipped skipped[] = {
         {"animation", "animations", 40},
         {"state change", "state changes", 6},
         {"dispatch", "dispatches", 8},
         {"word of animation commands", "words of animation commands", 2},
-        {"word of mesh-tree links", "words of mesh-tree links", 4},
+        {"word of mesh-tree links", "words of mesh-tree links", 4, true},
         {"word of keyframes", "words of keyframes", 2},
     };
-    for (const auto& [one, many, size] : skipped) {
+    for (const auto& [one, many, size, links] : skipped) {
         std::uint32_t count = 0;
         reason = counted(one, many, size, count);
         if (!reason.empty()) return reason;
+        if (links) {
+            layout.linksStart = m_at;
+            layout.linkWords = count;
+        }
         m_at += std::size_t(count) * size;
     }
 
@@ -414,6 +425,10 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     WadObjects objects;
     objects.m_read = true;
     objects.m_polygons = layout.polygons;
+    objects.m_meshDataStart = layout.meshDataStart;
+    objects.m_meshDataBytes = layout.meshDataBytes;
+    objects.m_linksStart = layout.linksStart;
+    objects.m_linkWords = layout.linkWords;
     objects.m_meshes.assign(scratch.meshes.begin(), scratch.meshes.end());
     objects.m_meshUses.assign(scratch.uses.begin(), scratch.uses.end());
 
@@ -433,6 +448,7 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
                                         : layout.statics + (i - layout.movableCount) * kStaticBytes;
         object.kind = movable ? ObjectKind::Movable : ObjectKind::Static;
         object.number = u32At(entry);
+        if (movable) object.links = u32At(entry + 8);
         const std::uint32_t count = movable ? u16At(entry + 4) : 1;
         const std::uint32_t first = u16At(entry + (movable ? 6 : 4));
         starts[i] = std::uint32_t(meshAt);

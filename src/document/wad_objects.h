@@ -38,6 +38,7 @@ struct WadObject {
     ObjectKind kind = ObjectKind::Movable;
     std::uint32_t number = 0;  // the game's object number
     std::span<const std::int32_t> meshes;
+    std::uint32_t links = 0;  // a movable's first word of mesh-tree links
     std::int64_t polygons = 0;
     std::span<const RecordUse> records;  // lowest record first
 };
@@ -79,6 +80,13 @@ public:
         return std::span<const RecordUse>(m_meshUses).subspan(mesh.firstUse, mesh.useCount);
     }
 
+    // Where the mesh data and the mesh-tree links lie in the bytes after the map, for reading an
+    // object's geometry when it is wanted.
+    std::size_t meshDataStart() const { return m_meshDataStart; }
+    std::size_t meshDataBytes() const { return m_meshDataBytes; }
+    std::size_t linksStart() const { return m_linksStart; }
+    std::uint32_t linkWords() const { return m_linkWords; }
+
     // The table's size when read: records at or past it are none of the objects'.
     int records() const { return int(m_polygonsNaming.size()); }
     // The objects that use `record`, in the order of objects(); none past the table.
@@ -102,6 +110,8 @@ private:
     std::vector<RecordUse> m_objectRecords;    // every object's records, likewise
     int m_movables = 0;
     std::int64_t m_polygons = 0;
+    std::size_t m_meshDataStart = 0, m_meshDataBytes = 0, m_linksStart = 0;
+    std::uint32_t m_linkWords = 0;
     std::vector<std::int64_t> m_polygonsNaming;
     std::vector<std::uint32_t> m_userStart;  // records + 1 entries into m_users
     std::vector<ObjectUse> m_users;

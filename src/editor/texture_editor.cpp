@@ -15,12 +15,13 @@ std::int16_t textureScrollMax(std::int32_t numTextures) {
 
 vellumor::TextureRect TextureEditor::TextureRect() const {
     const std::vector<TextureRecord>& table = m_map.document().Textures;
-    if (m_currentTexture < 0 || std::size_t(m_currentTexture) >= table.size()) return {};
-    return ComputeTextureRect(table[std::size_t(m_currentTexture)]);
+    const std::int16_t current = m_current.index();
+    if (current < 0 || std::size_t(current) >= table.size()) return {};
+    return ComputeTextureRect(table[std::size_t(current)]);
 }
 
 void TextureEditor::selectTexture(std::int16_t index) {
-    m_currentTexture = index;
+    m_current.select(index);
     m_map.strokeOnTexture(index);
 }
 
@@ -53,7 +54,7 @@ void TextureEditor::setBrushSize(int size) {
 }
 
 void TextureEditor::beginStroke() {
-    m_map.beginStroke(m_currentTexture);
+    m_map.beginStroke(m_current.index());
 }
 
 void TextureEditor::endStroke() {
@@ -99,7 +100,7 @@ void TextureEditor::setSelectedComponent(std::uint8_t RgbTriple::*component, std
 }
 
 void TextureEditor::updateRecord(const RecordTexts& fields) {
-    TextureRecord record = m_map.document().Textures[std::size_t(m_currentTexture)];
+    TextureRecord record = m_map.document().Textures[std::size_t(m_current.index())];
     auto update = [](const std::string& text, auto& value, std::int32_t low, std::int32_t high) {
         // A text that is no number (letters) is refused like one that does not fit.
         if (!startsWithNumber(text)) return;
@@ -114,15 +115,15 @@ void TextureEditor::updateRecord(const RecordTexts& fields) {
     update(fields[4], record.Width, 0, 255);
     update(fields[5], record.FlipY, 0, 255);
     update(fields[6], record.Height, 0, 255);
-    m_map.setRecord(m_currentTexture, record);
+    m_map.setRecord(m_current.index(), record);
 }
 
 void TextureEditor::setGroup(const std::string& group) {
-    m_map.setTextureGroup(m_currentTexture, group);
+    m_map.setTextureGroup(m_current.index(), group);
 }
 
 void TextureEditor::setName(const std::string& name) {
-    m_map.setTextureName(m_currentTexture, name);
+    m_map.setTextureName(m_current.index(), name);
 }
 
 void TextureEditor::setCanvasOrigin(double left, double top) {

@@ -8,6 +8,7 @@
 
 #include "base/pixels.h"
 #include "editor/canvas.h"
+#include "editor/current_texture.h"
 #include "editor/map_model.h"
 #include "editor/texture_geometry.h"
 #include "editor/working_palette.h"
@@ -35,9 +36,12 @@ using RecordTexts = std::array<std::string, 7>;
 // positions) and writes the map only through the model, which holds the stroke under way.
 class TextureEditor {
 public:
-    explicit TextureEditor(MapModel& map) : m_map(map) {}
+    explicit TextureEditor(MapModel& map) : m_map(map), m_current(map) {}
 
-    std::int16_t CurrentTexture() const { return m_currentTexture; }
+    std::int16_t CurrentTexture() const { return m_current.index(); }
+    // The one current texture, which the views of the map and its objects follow.
+    vellumor::CurrentTexture& current() { return m_current; }
+    const vellumor::CurrentTexture& current() const { return m_current; }
     // The current texture's rectangle, from its record as it stands; one texel at (0, 0) when
     // the table holds no such texture.
     vellumor::TextureRect TextureRect() const;
@@ -96,7 +100,7 @@ public:
 
 private:
     MapModel& m_map;
-    std::int16_t m_currentTexture = 0;
+    vellumor::CurrentTexture m_current;
     std::int16_t m_zoom = kOpeningZoom;
     int m_brushSize = kMinBrushSize;
     vellumor::WorkingPalette m_palette;

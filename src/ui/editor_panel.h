@@ -37,6 +37,10 @@ public:
     void setOnSharingChanged(std::function<void()> heard) {
         m_record.onSharingChanged = std::move(heard);
     }
+    // A click on the "used by" line: the texture whose users to list.
+    void setOnShowUsers(std::function<void(int record)> heard) {
+        m_record.onShowUsers = std::move(heard);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

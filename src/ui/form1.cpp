@@ -29,6 +29,7 @@
 #include "commands/wad_commands.h"
 #include "editor/texture_editor.h"
 #include "ui/artwork.h"
+#include "ui/model_dock.h"
 #include "ui/objects_dock.h"
 #include "ui/panel_place.h"
 #include "ui/textures_dock.h"
@@ -116,7 +117,7 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     scroll->setWidget(client);
     setCentralWidget(scroll);
     m_client = client;
-    Frame3 = new MapPanel(client, m_state.map, m_notices);
+    Frame3 = new MapPanel(client, m_state.map, m_state.editor.current(), m_notices);
     Frame4 = new EditorPanel(client, m_state.editor, m_state.map, m_notices);
     Frame1 = new ExportPanel(client);
     Frame2 = new ImportPanel(client);
@@ -126,6 +127,8 @@ Form1::Form1(ProgramState& state, Dialogs& dialogs)
     layOutPanels();
     addDockWidget(Qt::RightDockWidgetArea, m_objectsDock);
     m_objectsDock->hide();  // closed until it was left open
+    addDockWidget(Qt::RightDockWidgetArea, m_modelDock);
+    m_modelDock->hide();
     addDockWidget(Qt::RightDockWidgetArea, m_texturesDock);
     m_texturesDock->hide();
     connectHandlers();
@@ -144,10 +147,13 @@ void Form1::connectHandlers() {
     Frame4->setOnSharingChanged([this] { showOwnPixelsState(); });
     m_objectsDock->onObjectChosen = [this](std::vector<int> records) {
         Frame3->setObjectRecords(std::move(records));
+        m_modelDock->showObject(m_objectsDock->chosenObject());
     };
     m_objectsDock->onOpenRecord = [this](int record) {
         if (record <= kLastReachableTexture) openTexture(record);
     };
+    m_modelDock->onOpenRecord = m_objectsDock->onOpenRecord;
+    Frame4->setOnShowUsers([this](int record) { m_objectsDock->showTextureUsers(record); });
     Frame3->onOpenTexture = [this](int texture) { openTexture(texture); };
     connectTexturesDock();
     connect(Frame2->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -171,6 +177,7 @@ QSize Form1::clientSize() const {
 // larger screen is kept within this one.
 void Form1::restoreSize(const QSettings& settings) {
     m_objectsDock->restore(settings);
+    m_modelDock->restore(settings);
     m_texturesDock->restore(settings);
     const QSize client = settings.value(kClientSizeKey).toSize();
     if (!client.isValid() || client.isEmpty()) return;
@@ -183,6 +190,7 @@ void Form1::restoreSize(const QSettings& settings) {
 // The size the window has when it is not maximised or full screen.
 void Form1::saveSize(QSettings& settings) const {
     m_objectsDock->save(settings);
+    m_modelDock->save(settings);
     m_texturesDock->save(settings);
     const QSize menu = size() - clientSize();
     const QSize normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
@@ -391,8 +399,7 @@ void Form1::showMapView() {
 }
 
 void Form1::VWbitmap_Click() {
-    // The texture the editor last showed is drawn distinctly and comes into sight.
-    Frame3->setMarkedTexture(m_editorShown ? m_state.editor.CurrentTexture() : -1);
+    // The texture the editor last showed (the map's mark follows it) comes into sight.
     ResetViews();
     command(kNotLoaded, [this] { showMapView(); });
 }
@@ -410,7 +417,7 @@ void Form1::ED_TEXTURE_Click() {
     command(kNotLoaded, [this] {
         try {
             Frame4->open();
-            m_editorShown = true;
+            m_state.editor.current().markShown();
             EnableDocumentCommands();
             enableTextureCommands();
         } catch (const std::bad_alloc&) {
@@ -508,8 +515,6 @@ void Form1::applyStep(std::optional<MapModel::Applied> (MapModel::*step)(), cons
 
 void Form1::mapReplaced() {
     ++m_replacements;
-    m_editorShown = false;
-    Frame3->setMarkedTexture(-1);
 }
 
 void Form1::historyChanged() {

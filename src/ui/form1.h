@@ -31,6 +31,7 @@ class QTimer;
 
 namespace vellumor {
 
+class ModelDock;
 class ObjectsDock;
 class TexturesDock;
 
@@ -149,6 +150,7 @@ public:
     QAction* VWGRID;        // Page Grid, checkable
     QAction* VWUNUSED;      // Unused Textures, checkable: the records no polygon names
     QAction* VWOBJECTS;     // Objects: shows or closes the objects dock
+    QAction* VWMODEL;       // Model: shows or closes the 3D view of an object
     QAction* VWTEXTURES;    // Textures: shows or closes the textures dock
     QAction* ZOOMIN;        // Zoom In
     QAction* ZOOMOUT;       // Zoom Out
@@ -161,6 +163,7 @@ public:
     MapPanel* Frame3;     // "Loaded Wad Images", the map view and WAD information
     EditorPanel* Frame4;  // "Texture Editor"
     ObjectsDock* objectsDock() const { return m_objectsDock; }
+    ModelDock* modelDock() const { return m_modelDock; }
     TexturesDock* texturesDock() const { return m_texturesDock; }
 
     std::array<QGroupBox*, 4> panels() const { return {Frame1, Frame2, Frame3, Frame4}; }
@@ -221,14 +224,14 @@ private:
     Dialogs& m_dialogs;
     Notices m_notices;           // what the views post while they follow a change
     ObjectsDock* m_objectsDock;  // "Objects", beside the map view
+    ModelDock* m_modelDock;      // "Model", the 3D view of an object
     QWidget* m_client;           // the client area the panels lie on
     QLabel* m_startHint;         // how to start, while nothing is loaded
     Autosave m_autosave{m_state.map, m_dialogs, defaultRecoveryFolder()};
     // Form_Load centred the window before a window manager framed it: centred again, once, as
     // soon as the frame is known.
     bool m_centreOnFrame = false;
-    int m_replacements = 0;      // maps replaced so far: whether a command replaced the document
-    bool m_editorShown = false;  // whether the editor showed a texture of the map held
+    int m_replacements = 0;  // maps replaced so far: whether a command replaced the document
     SystemClipboard* m_clipboard = nullptr;
     std::unique_ptr<OutsideEditing> m_outside;  // the textures open in an image editor
     // Whether showStatus watches its message go.

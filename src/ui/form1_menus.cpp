@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "ui/form1.h"
+#include "ui/model_dock.h"
 #include "ui/objects_dock.h"
 #include "ui/textures_dock.h"
 
@@ -167,11 +168,17 @@ void Form1::buildMenus() {
         this->*row.item = action;
     }
     VIEWMENU->addSeparator();
-    m_objectsDock = new ObjectsDock(this, m_state.map);
+    m_objectsDock = new ObjectsDock(this, m_state.map, m_state.editor.current());
     VWOBJECTS = m_objectsDock->toggleViewAction();
     VWOBJECTS->setText("Objects");
     VWOBJECTS->setMenuRole(QAction::NoRole);
     VIEWMENU->addAction(VWOBJECTS);
+    m_modelDock = new ModelDock(this, m_state.map, m_state.editor.current());
+    VWMODEL = m_modelDock->toggleViewAction();
+    VWMODEL->setText("Model");
+    VWMODEL->setObjectName("VWMODEL");
+    VWMODEL->setMenuRole(QAction::NoRole);
+    VIEWMENU->addAction(VWMODEL);
     m_texturesDock = new TexturesDock(this, m_state.map);
     VWTEXTURES = m_texturesDock->toggleViewAction();
     VWTEXTURES->setText("Textures");

@@ -25,9 +25,9 @@ void Form1::makeCurrentTexture(int texture) {
                 Frame4->openTexture(std::int16_t(texture));
             return;
         }
+        // The map's mark, the Objects dock and the Model view follow the current texture.
         m_state.editor.selectTexture(std::int16_t(texture));
-        m_editorShown = true;
-        Frame3->setMarkedTexture(texture);
+        m_state.editor.current().markShown();
         Frame3->setObjectRecords({texture});
     });
 }

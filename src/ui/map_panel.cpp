@@ -39,8 +39,8 @@ constexpr QRect kBarAcross(48, 519, 260, 16);
 constexpr QRect kInformation(376, 32, 353, 489);
 }  // namespace
 
-MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
-    : QGroupBox(parent), m_map(map), m_notices(notices) {
+MapPanel::MapPanel(QWidget* parent, MapModel& map, CurrentTexture& current, Notices& notices)
+    : QGroupBox(parent), m_map(map), m_current(current), m_notices(notices) {
     placePanel(this, "Loaded Wad Images");
 
     Frame5 = makeFrame(this, "Wad File Information", kInformation.x(), kInformation.y(),
@@ -109,6 +109,8 @@ MapPanel::MapPanel(QWidget* parent, MapModel& map, Notices& notices)
     Picture1->onWheel = [this](int across, int down, Qt::KeyboardModifiers modifiers, double x,
                                double y) { Picture1_Wheel(across, down, modifiers, x, y); };
     m_map.addListener(this);
+    m_current.addListener(this);
+    setMarkedTexture(m_current.shown());
 }
 
 int MapPanel::mapPixel(double position) {
@@ -171,6 +173,11 @@ void MapPanel::Picture1_DoubleClick(int button, double x, double y) {
 
 MapPanel::~MapPanel() {
     m_map.removeListener(this);
+    m_current.removeListener(this);
+}
+
+void MapPanel::currentTextureChanged() {
+    setMarkedTexture(m_current.shown());
 }
 
 // A hidden view is drawn whole when it shows again.

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 
+#include "editor/current_texture.h"
 #include "editor/map_model.h"
 #include "ui/map_overlay.h"
 #include "ui/map_scroll.h"
@@ -20,10 +21,13 @@ namespace vellumor {
 // Frame3, "Loaded Wad Images": the map view with its scroll bar, and the WAD's numbers. While
 // it shows, it follows the model: painted pixels reach the view at once, and a replaced map
 // brings its height, its numbers and its pixels.
-class MapPanel final : public QGroupBox, private MapModel::Listener {
+class MapPanel final : public QGroupBox,
+                       private MapModel::Listener,
+                       private CurrentTexture::Listener {
     Q_OBJECT
 public:
-    MapPanel(QWidget* parent, MapModel& map, Notices& notices);
+    // The mark follows `current`: the texture the editor has shown on the map held.
+    MapPanel(QWidget* parent, MapModel& map, CurrentTexture& current, Notices& notices);
     ~MapPanel() override;
 
     // Shows the panel with the map and its numbers, the view's geometry first. Throws
@@ -107,6 +111,7 @@ private:
     // Pixels painted into the map reach the view at once, only the rectangle that changed.
     void mapPixelsChanged(const PixelRect& area) override;
     void mapReplaced() override;
+    void currentTextureChanged() override;
     void recordChanged(int index) override;
     // The zoom that applies to the present map: the one asked for, or the largest below it whose
     // picture the window system can hold.
@@ -130,6 +135,7 @@ private:
     void installOverlay();
 
     MapModel& m_map;
+    CurrentTexture& m_current;
     Notices& m_notices;
     MapOverlay m_overlay;
     int m_zoom = 1;

@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <new>
 
 #include "editor/object_use.h"
 
@@ -23,8 +26,8 @@ QString count(qsizetype value, const char* one, const char* many) {
 
 }  // namespace
 
-ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map)
-    : QDockWidget("Objects", parent), m_map(map) {
+ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map, CurrentTexture& current)
+    : QDockWidget("Objects", parent), m_map(map), m_current(current) {
     setObjectName("ObjectsDock");
     setAccessibleName("Objects");
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -34,7 +37,7 @@ ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map)
     m_filter = new QLineEdit(content);
     m_filter->setObjectName("ObjectsFilter");
     m_filter->setAccessibleName("Object filter");
-    m_filter->setPlaceholderText("Filter: movable, static, a number");
+    m_filter->setPlaceholderText("Filter: movable, static, a number, texture 12");
     m_filter->setClearButtonEnabled(true);
     m_list = new QTreeWidget(content);
     m_list->setObjectName("ObjectsList");
@@ -64,12 +67,52 @@ ObjectsDock::ObjectsDock(QWidget* parent, MapModel& map)
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { activated(item); });
     m_map.addListener(this);
+    m_current.addListener(this);
     fill();
     hide();
 }
 
 ObjectsDock::~ObjectsDock() {
     m_map.removeListener(this);
+    m_current.removeListener(this);
+}
+
+// Following the texture is no command of the user's: without memory for it the rows stay as
+// they were, and the editor goes on.
+void ObjectsDock::currentTextureChanged() {
+    try {
+        markCurrentUsers();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The objects that use the current texture stand out in bold.
+void ObjectsDock::markCurrentUsers() {
+    std::vector<bool> users(m_map.objects().objects().size(), false);
+    for (const ObjectUse& use : m_map.objects().usersOf(m_current.index()))
+        users[std::size_t(use.object)] = true;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        const auto index = std::size_t(item->data(0, Qt::UserRole).toLongLong());
+        const bool user = index < users.size() && users[index];
+        if (item->font(0).bold() == user) continue;
+        QFont font = item->font(0);
+        font.setBold(user);
+        for (int column = 0; column < m_list->columnCount(); ++column) item->setFont(column, font);
+    }
+}
+
+int ObjectsDock::chosenObject() const {
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() || !objectOf(selected.front())
+               ? -1
+               : int(selected.front()->data(0, Qt::UserRole).toLongLong());
+}
+
+void ObjectsDock::showTextureUsers(int record) {
+    m_filter->setText(QString("texture %1").arg(record));
+    show();
+    raise();
 }
 
 void ObjectsDock::restore(const QSettings& settings) {
@@ -113,6 +156,7 @@ void ObjectsDock::fill() {
             items << item;
         }
         m_list->addTopLevelItems(items);
+        markCurrentUsers();
         // The numbers take the room they need; the records get the rest.
         for (int column = 0; column < 3; ++column) m_list->resizeColumnToContents(column);
         m_status->setText(count(objects.movables(), "movable", "movables") + ", " +
@@ -125,9 +169,25 @@ void ObjectsDock::fill() {
 
 void ObjectsDock::applyFilter() {
     const QString text = m_filter->text().trimmed();
+    // "texture 12": the objects whose polygons show record 12.
+    static const QRegularExpression texture("^texture\\s+(\\d+)$",
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = texture.match(text);
+    std::vector<bool> users;
+    if (match.hasMatch()) {
+        users.assign(m_map.objects().objects().size(), false);
+        bool ok = false;
+        const int record = match.captured(1).toInt(&ok);
+        for (const ObjectUse& use : m_map.objects().usersOf(ok ? record : -1))
+            users[std::size_t(use.object)] = true;
+    }
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
-        item->setHidden(!text.isEmpty() && !item->text(0).contains(text, Qt::CaseInsensitive));
+        const auto index = std::size_t(item->data(0, Qt::UserRole).toLongLong());
+        const bool shown =
+            match.hasMatch() ? index < users.size() && users[index]
+                             : text.isEmpty() || item->text(0).contains(text, Qt::CaseInsensitive);
+        item->setHidden(!shown);
     }
     // An object filtered out is no longer chosen.
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <QDockWidget>
 
+#include "editor/current_texture.h"
 #include "editor/map_model.h"
 #include "ui/toolkit/value_label.h"
 
@@ -21,17 +22,25 @@ namespace vellumor {
 // its meshes, polygons and records, narrowed by a filter. Choosing one shows its records on the
 // map; Enter or a double click opens the editor on its lowest record. In the filter, Down moves
 // into the list and Enter opens the one object left. It follows the model: a new WAD brings its
-// objects, or the reason they cannot be read.
-class ObjectsDock final : public QDockWidget, private MapModel::Listener {
+// objects, or the reason they cannot be read; the objects that use the current texture are in
+// bold.
+class ObjectsDock final : public QDockWidget,
+                          private MapModel::Listener,
+                          private CurrentTexture::Listener {
     Q_OBJECT
 public:
-    ObjectsDock(QWidget* parent, MapModel& map);
+    ObjectsDock(QWidget* parent, MapModel& map, CurrentTexture& current);
     ~ObjectsDock() override;
 
     // The records of the object chosen, lowest first; empty when none is.
     std::function<void(std::vector<int> records)> onObjectChosen;
     // Enter or a double click on an object: its lowest record.
     std::function<void(int record)> onOpenRecord;
+
+    // The object chosen (index into the objects), or -1.
+    int chosenObject() const;
+    // Shows the dock filtered to the objects that use `record` ("texture 12").
+    void showTextureUsers(int record);
 
     // Whether the dock shows is kept across runs; it is closed until it was left open.
     void restore(const QSettings& settings);
@@ -46,6 +55,8 @@ protected:
 
 private:
     void mapReplaced() override;
+    void currentTextureChanged() override;
+    void markCurrentUsers();
     void fill();
     void applyFilter();
     void chosen();
@@ -56,8 +67,10 @@ private:
     const WadObject* objectOf(const QTreeWidgetItem* item) const;
 
     MapModel& m_map;
-    QLineEdit* m_filter;            // narrows the list to the objects whose name holds the text
-    QTreeWidget* m_list;            // one row per object: name, meshes, polygons, records
+    CurrentTexture& m_current;
+    QLineEdit* m_filter;  // narrows the list to the objects whose name holds the text, or that
+                          // use a texture ("texture 12")
+    QTreeWidget* m_list;  // one row per object: name, meshes, polygons, records
     toolkit::ValueLabel* m_status;  // how many objects, or why they cannot be read
 };
 

@@ -9,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRect>
 
@@ -20,6 +21,25 @@
 namespace vellumor {
 
 namespace {
+
+// Calls `clicked` on a left click of `label`: a plain-text line that acts as a link.
+void linkClicks(QLabel* label, std::function<void()> clicked) {
+    class Filter final : public QObject {
+    public:
+        Filter(QObject* parent, std::function<void()> clicked)
+            : QObject(parent), m_clicked(std::move(clicked)) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                m_clicked();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> m_clicked;
+    };
+    label->installEventFilter(new Filter(label, std::move(clicked)));
+}
 
 // The texture bar at the opening size, on the editor's container.
 constexpr QRect kTextureBar(48, 208, 17, 65);
@@ -45,7 +65,12 @@ void RecordForm::build(QWidget* container) {
     // Below the number and above the record fields, where no other control lies: who uses the
     // texture. Whether it shares its pixels goes at the top right, above the canvas.
     m_usedByLabel = makeValueLabel(container, "Used by", "", 0, 35, 185, 13);
-    m_usedByLabel->setToolTip("The polygons of the WAD's objects that show this texture");
+    m_usedByLabel->setToolTip(
+        "The polygons of the WAD's objects that show this texture; click to list the objects");
+    linkClicks(m_usedByLabel, [this] {
+        if (onShowUsers && !m_context.map.objects().usersOf(m_editor.CurrentTexture()).empty())
+            onShowUsers(m_editor.CurrentTexture());
+    });
     m_sharedLabel = makeValueLabel(container, "Shared pixels", "", 632, 0, 129, 24);
     m_sharedLabel->setToolTip(
         "Painting this texture changes the records that share its pixels too; Edit > \"Give "
@@ -206,6 +231,12 @@ void RecordForm::ShowTextureRecord(std::int16_t index) {
 void RecordForm::showUsers() {
     m_usedByLabel->setText(QString::fromStdString(
         recordUseSummary(m_context.map.objects(), m_editor.CurrentTexture())));
+    const bool link = !m_context.map.objects().usersOf(m_editor.CurrentTexture()).empty();
+    QFont font = m_usedByLabel->font();
+    font.setUnderline(link);
+    m_usedByLabel->setFont(font);
+    m_usedByLabel->setForegroundRole(link ? QPalette::Link : QPalette::WindowText);
+    m_usedByLabel->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void RecordForm::showSharing() {

@@ -39,6 +39,8 @@ public:
     // How many other records overlap the shown texture's pixels; called when that may change.
     int sharingRecords() const { return m_sharing; }
     std::function<void()> onSharingChanged;
+    // A click on the "used by" line, which reads as a link while objects use the texture.
+    std::function<void(int record)> onShowUsers;
     // Enter in the number field opened the texture typed: the field gives up the keyboard, so
     // that the texture's commands (Copy, Paste, Edit in Image Editor) reach the texture.
     std::function<void()> onNumberEntered;

@@ -92,7 +92,7 @@ grep -qx 'Exec="/usr/bin/vellumor" %f' "$root/usr/share/applications/vellumor.de
 # The manual page names every command and the exit status, and man has nothing to say about it.
 zcat "$root/usr/share/man/man1/vellumor.1.gz" >"$work/vellumor.1"
 for word in info check objects export-map import-map export-texture import-texture export-textures \
-    import-textures extract import \
+    import-textures extract import model \
     "EXIT STATUS"; do
     grep -q -- "$(sed 's/-/\\\\-/g' <<<"$word")" "$work/vellumor.1" || fail "the manual lacks $word"
 done

@@ -18,7 +18,13 @@ void putMesh(Bytes& out, const MeshFields& mesh) {
     const std::uint16_t sphere[5] = {1, 2, 3, 40, 0};
     for (std::uint16_t value : sphere) put16(out, value);
     put16(out, mesh.vertices);
-    for (int i = 0; i < mesh.vertices * 3; ++i) put16(out, std::uint16_t(i * 5));
+    if (mesh.positions.empty()) {
+        for (int i = 0; i < mesh.vertices * 3; ++i) put16(out, std::uint16_t(i * 5));
+    } else {
+        for (const auto& position : mesh.positions) {
+            for (std::int16_t value : position) put16(out, std::uint16_t(value));
+        }
+    }
     put16(out, std::uint16_t(mesh.lights));
     const int lightWords = mesh.lights > 0 ? mesh.lights * 3 : -mesh.lights;
     for (int i = 0; i < lightWords; ++i) put16(out, std::uint16_t(0x1000 + i));
@@ -26,9 +32,11 @@ void putMesh(Bytes& out, const MeshFields& mesh) {
     int quads = 0;
     for (const PolygonFields& polygon : mesh.polygons) {
         put16(out, polygon.shape ? polygon.shape : polygon.quad ? 9 : 8);
-        for (int i = 0; i < (polygon.quad ? 4 : 3); ++i) put16(out, std::uint16_t(i));
+        for (int i = 0; i < (polygon.quad ? 4 : 3); ++i) {
+            put16(out, polygon.corners ? (*polygon.corners)[std::size_t(i)] : std::uint16_t(i));
+        }
         put16(out, polygon.texture);
-        out.push_back(0x05);  // attributes
+        out.push_back(polygon.attributes);
         out.push_back(0xA5);
         quads += polygon.quad;
     }
@@ -69,6 +77,11 @@ Bytes objectsTail(const ObjectsFields& fields) {
         {fields.commandWords, 2}, {fields.linkWords, 4},    {fields.keyframeWords, 2},
     };
     for (const auto& [count, size] : skipped) {
+        if (size == 4 && !fields.links.empty()) {
+            put32(out, std::uint32_t(fields.links.size()));
+            for (std::int32_t word : fields.links) put32(out, std::uint32_t(word));
+            continue;
+        }
         put32(out, count);
         for (std::uint32_t i = 0; i < count * std::uint32_t(size); ++i) {
             out.push_back(std::uint8_t(i * 13));
@@ -79,7 +92,7 @@ Bytes objectsTail(const ObjectsFields& fields) {
         put32(out, movable.number);
         put16(out, movable.meshCount);
         put16(out, movable.firstPointer);
-        put32(out, 0);  // links
+        put32(out, movable.links);
         put32(out, 0);  // keyframes
         put16(out, 0);  // animation
     }

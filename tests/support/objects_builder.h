@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,11 +15,16 @@ struct PolygonFields {
     bool quad = false;
     std::uint16_t texture = 0;  // the texture field as stored
     std::uint16_t shape = 0;    // 0: 8 for a triangle, 9 for a quad
+    // The vertex indices; 0, 1, 2 (, 3) when not set.
+    std::optional<std::array<std::uint16_t, 4>> corners = {};
+    std::uint8_t attributes = 0x05;
 };
 
 struct MeshFields {
     std::uint16_t vertices = 3;
     std::int16_t lights = 3;  // > 0: normals, otherwise -lights shades
+    // (x, y, z) of each vertex; when empty, vertex i's words are 15 i, 15 i + 5, 15 i + 10.
+    std::vector<std::array<std::int16_t, 3>> positions = {};
     std::vector<PolygonFields> polygons;
     bool padding = true;  // the 2 bytes after an odd number of quads
 };
@@ -27,6 +33,7 @@ struct MovableFields {
     std::uint32_t number = 0;
     std::uint16_t meshCount = 0;
     std::uint16_t firstPointer = 0;
+    std::uint32_t links = 0;  // its first word of mesh-tree links
 };
 
 struct StaticFields {
@@ -44,6 +51,8 @@ struct ObjectsFields {
     std::optional<std::uint32_t> meshWords;
     std::uint32_t animations = 0, stateChanges = 0, dispatches = 0, commandWords = 0, linkWords = 0,
                   keyframeWords = 0;
+    // The mesh-tree links' words as given, in place of `linkWords` words of filler, when not empty.
+    std::vector<std::int32_t> links = {};
     std::vector<MovableFields> movables;
     std::vector<StaticFields> statics;
     std::optional<std::uint32_t> movableCount, staticCount;

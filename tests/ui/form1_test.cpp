@@ -120,7 +120,7 @@ TEST_F(Form1Test, MenusInMenuBarOrderWithOnlyTheStandardShortcuts) {
                                  "Add Texture Page", "-", "Preferences..."}));
     EXPECT_EQ(view, (QStringList{"Texture Outlines", "Free Space", "Page Grid", "Unused Textures",
                                  "-", "Zoom In", "Zoom Out", "Actual Size", "Fit Width", "-",
-                                 "Objects", "Textures"}));
+                                 "Objects", "Model", "Textures"}));
     for (QMenu* menu : {form.FILEMENU, form.EDITMENU, form.VIEWMENU}) {
         EXPECT_FALSE(menu->title().contains('&'));
         for (QAction* a : menu->actions()) {

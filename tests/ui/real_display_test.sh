@@ -18,6 +18,8 @@
 #                   map down to its last row.
 #   window-manager  under a window manager (openbox), which adds a title bar and borders, the
 #                   outer frame is centred on the screen.
+#   model           the Model view draws with OpenGL (Mesa's software renderer): the tests of
+#                   vellumor-model-drawing run on this display.
 #
 # Without a window manager the window has no frame: its X geometry is its outer geometry. Qt
 # draws every widget inside one X window, so the client area cannot be measured apart from the
@@ -152,6 +154,13 @@ expect_check() { # expect_check WHAT CHECK-ARGUMENTS...
 }
 
 case "$case_name" in
+model)
+    (cd "$build_dir" && LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
+        "$build_dir/tests/vellumor-model-drawing") >"$work/app.log" 2>&1 ||
+        fail "the Model view's drawing tests failed"
+    grep -E '^\[  PASSED  \]' "$work/app.log"
+    ;;
+
 window)
     start_program "$build_dir" 1 ./vellumor
     echo "window $wid at ($x, $y), $w x $h on a ${screen_w} x ${screen_h} screen"

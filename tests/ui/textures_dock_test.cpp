@@ -164,6 +164,7 @@ TEST_F(TexturesList, PickingARowMakesItCurrentAndEnterOpensTheEditor) {
     click(5);
     EXPECT_EQ(state.editor.CurrentTexture(), 5);
     EXPECT_EQ(form.Frame3->markedTexture(), 5);
+    EXPECT_EQ(state.editor.current().shown(), 5);  // which the Objects and Model docks follow
     EXPECT_TRUE(form.Frame4->isHidden());
 
     view().setFocus();
