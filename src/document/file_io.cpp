@@ -7,8 +7,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "document/file_stamp.h"
@@ -61,13 +66,11 @@ FileSource::FileSource(std::unique_ptr<QFile> file, std::int64_t size)
 
 FileSource::~FileSource() = default;
 
-bool FileSource::read(void* destination, std::size_t count) {
-    auto* out = static_cast<char*>(destination);
-    // Hashed in pieces that stay in the processor's cache between the read and the hash; read
-    // in large ones otherwise.
-    const std::size_t piece = m_hash ? std::size_t(256) << 10 : std::size_t(1) << 30;
-    while (count > 0) {
-        const qint64 got = m_file->read(out, qint64(std::min(count, piece)));
+bool FileSource::readPieces(char* out, std::size_t count, std::size_t piece,
+                            const std::function<void(std::size_t)>& landed) {
+    std::size_t done = 0;
+    while (done < count) {
+        const qint64 got = m_file->read(out + done, qint64(std::min(count - done, piece)));
         if (got < 0) {
             m_reason = reasonOf(*m_file, "The file could not be read");
             return false;
@@ -76,11 +79,60 @@ bool FileSource::read(void* destination, std::size_t count) {
             m_reason = "The file ended early; it may have been changed while it was read";
             return false;
         }
-        if (m_hash) m_hash->add({reinterpret_cast<const std::uint8_t*>(out), std::size_t(got)});
-        out += got;
-        count -= std::size_t(got);
+        done += std::size_t(got);
+        if (landed) landed(done);
     }
     return true;
+}
+
+bool FileSource::read(void* destination, std::size_t count) {
+    auto* out = static_cast<char*>(destination);
+    constexpr std::size_t kWhole = std::size_t(1) << 30;
+    if (!m_hash) return readPieces(out, count, kWhole, {});
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out);
+    // A small read is hashed after it, while it is still in the processor's cache.
+    constexpr std::size_t kAlongside = std::size_t(4) << 20;
+    auto readThenHash = [&] {
+        const bool read = readPieces(out, count, kWhole, {});
+        if (read) m_hash->add({bytes, count});
+        return read;
+    };
+    if (count < kAlongside) return readThenHash();
+    // A large one (the map, the objects) is hashed on a second thread a piece behind the read,
+    // so the load takes the longer of the two rather than their sum. The thread is done before
+    // this returns: the bytes it hashes are the caller's, and may be gone after.
+    // How many bytes are in; a read that fails sets it to kGaveUp, and the hash is not used then.
+    constexpr std::size_t kGaveUp = SIZE_MAX;
+    std::atomic<std::size_t> landed{0};
+    std::thread hasher;
+    try {
+        hasher = std::thread([&] {
+            std::size_t hashed = 0;
+            while (hashed < count) {
+                const std::size_t ready = landed.load(std::memory_order_acquire);
+                if (ready == kGaveUp) return;
+                if (ready == hashed) {
+                    landed.wait(hashed, std::memory_order_acquire);
+                    continue;
+                }
+                m_hash->add({bytes + hashed, ready - hashed});
+                hashed = ready;
+            }
+        });
+    } catch (const std::system_error&) {
+        return readThenHash();  // no thread to be had: one after the other
+    }
+    constexpr std::size_t kPiece = std::size_t(1) << 19;
+    const bool read = readPieces(out, count, kPiece, [&](std::size_t done) {
+        landed.store(done, std::memory_order_release);
+        landed.notify_one();
+    });
+    if (!read) {
+        landed.store(kGaveUp, std::memory_order_release);
+        landed.notify_one();
+    }
+    hasher.join();
+    return read;
 }
 
 bool MemorySource::read(void* destination, std::size_t count) {

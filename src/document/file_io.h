@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,12 +36,14 @@ public:
     std::int64_t size() const override { return m_size; }
     bool read(void* destination, std::size_t count) override;
     std::string reason() const override { return m_reason; }
-    // Every byte read from here on also goes into `hash`, a piece at a time while it is still in
-    // the processor's cache.
+    // Every byte read from here on also goes into `hash`, in the order read.
     void hashInto(ContentHash* hash) { m_hash = hash; }
 
 private:
     FileSource(std::unique_ptr<QFile> file, std::int64_t size);
+    // Reads `count` bytes in pieces of at most `piece`, telling `landed` how many are in after each.
+    bool readPieces(char* out, std::size_t count, std::size_t piece,
+                    const std::function<void(std::size_t)>& landed);
     std::unique_ptr<QFile> m_file;
     std::int64_t m_size;
     std::string m_reason;

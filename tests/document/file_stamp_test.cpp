@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "document/file_io.h"
 #include "document/file_stamp.h"
 #include "document/wad_file.h"
 #include "support/files.h"
@@ -85,6 +86,42 @@ TEST(FileStamp, ALoadStampsTheBytesReadAndASaveTheBytesWritten) {
     ASSERT_TRUE(stampFile(dir.file("a.wad"), read).isDone());
     EXPECT_EQ(read.hash, stamp.hash);
     EXPECT_EQ(read.times, stamp.times);
+}
+
+// A large read is hashed on a second thread as it comes in: the value is the same as the bytes'
+// hashed in one go, for reads on either side of where that starts and ends on a piece's edge,
+// and a file that ends early fails the read without leaving the thread waiting.
+TEST(FileStamp, ALargeReadHashesEveryByteOnceAndInOrder) {
+    testing::TempDir dir;
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    for (std::size_t size : {4 * kMiB - 1, 4 * kMiB, 4 * kMiB + 1, 5 * kMiB + kMiB / 2 + 3}) {
+        Bytes bytes = patterned(size);
+        bytes[size - 1] ^= 0x40;  // the last piece's last byte counts
+        const std::string path = dir.file("big.bin");
+        testing::writeFile(path, bytes);
+        std::string reason;
+        auto source = FileSource::open(path, reason);
+        ASSERT_TRUE(source) << reason;
+        ContentHash hash;
+        source->hashInto(&hash);
+        std::vector<std::uint8_t> into(size);
+        ASSERT_TRUE(source->read(into.data(), 5));
+        ASSERT_TRUE(source->read(into.data() + 5, size - 5)) << source->reason();
+        EXPECT_EQ(hash.value(), contentHash(bytes)) << size << " bytes";
+
+        auto cutShort = FileSource::open(path, reason);
+        ContentHash unused;
+        cutShort->hashInto(&unused);
+        std::vector<std::uint8_t> more(size + kMiB);
+        EXPECT_FALSE(cutShort->read(more.data(), more.size())) << size << " bytes";
+    }
+    // A whole WAD whose map is read that way.
+    const Bytes wad = testing::makeWad(3, 6000, 37);
+    testing::writeFile(dir.file("large.wad"), wad);
+    WadDocument document;
+    FileStamp stamp;
+    ASSERT_TRUE(readWadFile(dir.file("large.wad"), document, stamp).isDone());
+    EXPECT_EQ(stamp.hash, contentHash(wad));
 }
 
 TEST(FileStamp, ATouchIsTheSameContentAndARewriteAnother) {
