@@ -61,38 +61,87 @@ public:
         }
     }
 
-    void add(std::uint32_t record, std::uint32_t polygons) {
-        m_touched[m_size] = record;
-        m_size += m_counts[record] == 0;
-        m_counts[record] += polygons;
+    // Adds for a run of polygons with the tally's arrays and size held in registers: through
+    // the tally itself, every add would store and reload them.
+    class Run {
+    public:
+        explicit Run(RecordTally& tally)
+            : m_tally(tally),
+              m_counts(tally.m_counts.data()),
+              m_touched(tally.m_touched.data()),
+              m_size(tally.m_size) {}
+        ~Run() { m_tally.m_size = m_size; }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        void add(std::uint32_t record, std::uint32_t polygons) {
+            m_touched[m_size] = record;
+            m_size += m_counts[record] == 0;
+            m_counts[record] += polygons;
+        }
+
+    private:
+        RecordTally& m_tally;
+        std::uint32_t* m_counts;
+        std::uint32_t* m_touched;
+        std::size_t m_size;
+    };
+    // Appends the group's uses in the order the records first came, and starts the next group.
+    void takeAsFound(std::vector<RecordUse>& out) {
+        if (m_size == 0) return;
+        const std::size_t from = out.size();
+        const std::size_t size = m_size;
+        out.resize(from + size);
+        RecordUse* put = out.data() + from;
+        std::uint32_t* counts = m_counts.data();
+        const std::uint32_t* touched = m_touched.data();
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint32_t record = touched[i];
+            put[i] = {std::int32_t(record), counts[record]};
+            counts[record] = 0;
+        }
+        m_size = 0;
     }
     // Appends the group's uses, lowest record first, and starts the next group.
     void take(std::vector<RecordUse>& out) {
-        if (m_size == 0) return;
+        const std::size_t size = m_size;
+        if (size == 0) return;
         const std::size_t from = out.size();
-        out.resize(from + m_size);
+        out.resize(from + size);
         RecordUse* put = out.data() + from;
+        std::uint32_t* counts = m_counts.data();
+        std::uint32_t* touched = m_touched.data();
+        std::uint64_t* marks = m_marks.data();
         const auto give = [&](std::uint32_t record) {
-            *put++ = {std::int32_t(record), m_counts[record]};
-            m_counts[record] = 0;
+            *put++ = {std::int32_t(record), counts[record]};
+            counts[record] = 0;
         };
         // The records of a group mostly lie near each other: the marks are read only between
         // the lowest and the highest, a word at a time, unless sorting the few is cheaper.
-        const auto [low, high] =
-            std::minmax_element(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
+        const auto [low, high] = std::minmax_element(touched, touched + size);
         const std::size_t first = *low / 64, last = *high / 64;
-        if (m_size * std::size_t(std::bit_width(m_size)) < last - first + 1) {
-            std::sort(m_touched.begin(), m_touched.begin() + std::ptrdiff_t(m_size));
-            for (std::size_t i = 0; i < m_size; ++i) give(m_touched[i]);
+        if (size * std::size_t(std::bit_width(size)) < last - first + 1) {
+            std::sort(touched, touched + size);
+            for (std::size_t i = 0; i < size; ++i) give(touched[i]);
         } else {
-            for (std::size_t i = 0; i < m_size; ++i) {
-                m_marks[m_touched[i] / 64] |= std::uint64_t(1) << (m_touched[i] % 64);
+            // Marks for one word are gathered in a register while the records stay in it: a
+            // store to the word for each would make every mark wait for the one before.
+            std::size_t word = touched[0] / 64;
+            std::uint64_t gathered = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                const std::size_t next = touched[i] / 64;
+                if (next != word) {
+                    marks[word] |= gathered;
+                    gathered = 0;
+                    word = next;
+                }
+                gathered |= std::uint64_t(1) << (touched[i] % 64);
             }
-            for (std::size_t word = first; word <= last; ++word) {
-                for (std::uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1) {
+            marks[word] |= gathered;
+            for (word = first; word <= last; ++word) {
+                for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
                     give(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
                 }
-                m_marks[word] = 0;
+                marks[word] = 0;
             }
         }
         m_size = 0;
@@ -217,6 +266,7 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data, std::int6
             // branch on the shape lets the processor run ahead to the next polygon before it
             // has read this one's shape.
             const std::uint8_t* polygon = bytes + at;
+            RecordTally::Run run(tally);
             for (std::uint32_t p = 0; p < count; ++p) {
                 const std::uint16_t shape = u16At(polygon);
                 std::uint32_t record;
@@ -231,10 +281,11 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data, std::int6
                     return polygonReason(p, number, shape, 0);
                 }
                 if (record >= m_records) return polygonReason(p, number, shape, record);
-                tally.add(record, 1);
+                run.add(record, 1);
             }
             at = std::size_t(polygon - bytes);
         } else {
+            RecordTally::Run run(tally);
             for (std::uint32_t p = 0; p < count; ++p) {
                 if (size - at < 2) return pastEnd();
                 const std::uint16_t shape = u16At(bytes + at);
@@ -243,7 +294,7 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data, std::int6
                 if (size - at < length) return pastEnd();
                 const std::uint32_t record = recordOf(shape, u16At(bytes + at + length - 4));
                 if (record >= m_records) return polygonReason(p, number, shape, record);
-                tally.add(record, 1);
+                run.add(record, 1);
                 quads += shape == kQuad;
                 at += length;
             }
@@ -256,7 +307,7 @@ std::string TailReader::readMeshes(std::span<const std::uint8_t> data, std::int6
         mesh.offset = std::uint32_t(start);
         mesh.polygons = std::int32_t(count);
         mesh.firstUse = std::uint32_t(uses.size());
-        tally.take(uses);
+        tally.takeAsFound(uses);
         mesh.useCount = std::uint32_t(uses.size() - mesh.firstUse);
         meshes.push_back(mesh);
         polygons += count;
@@ -466,11 +517,14 @@ WadObjects readWadObjects(std::span<const std::uint8_t> tail, std::int32_t recor
     recordStarts.resize(objectCount + 1);
     for (std::size_t i = 0; i < objectCount; ++i) {
         WadObject& object = objects.m_objects[i];
-        for (std::uint32_t k = starts[i]; k < starts[i + 1]; ++k) {
-            const ObjectMesh& mesh = objects.m_meshes[std::size_t(objects.m_objectMeshes[k])];
-            object.polygons += mesh.polygons;
-            for (const RecordUse& use : objects.usesOf(mesh)) {
-                scratch.tally.add(std::uint32_t(use.record), use.polygons);
+        {
+            RecordTally::Run run(scratch.tally);
+            for (std::uint32_t k = starts[i]; k < starts[i + 1]; ++k) {
+                const ObjectMesh& mesh = objects.m_meshes[std::size_t(objects.m_objectMeshes[k])];
+                object.polygons += mesh.polygons;
+                for (const RecordUse& use : objects.usesOf(mesh)) {
+                    run.add(std::uint32_t(use.record), use.polygons);
+                }
             }
         }
         recordStarts[i] = std::uint32_t(objectRecords.size());

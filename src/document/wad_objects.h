@@ -21,7 +21,7 @@ struct RecordUse {
 };
 
 // One mesh of the mesh data: where it starts (bytes into the mesh data), its polygons, and the
-// records they name (a range of WadObjects::meshUses, lowest record first).
+// records they name (a range of WadObjects::meshUses, in the order the mesh first names them).
 struct ObjectMesh {
     std::uint32_t offset = 0;
     std::int32_t polygons = 0;
