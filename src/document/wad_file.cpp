@@ -4,17 +4,12 @@
 #include <array>
 #include <cstring>
 
+#include "base/bytes_at.h"
 #include "base/number_text.h"
 
 namespace vellumor {
 
 namespace {
-
-std::int32_t int32At(const std::uint8_t* bytes) {
-    std::int32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 std::string tooShort(std::int64_t fileSize, std::int64_t needed) {
     return "The file is damaged or not a WAD: it is " + countOf(fileSize, "byte", "bytes") +
@@ -68,7 +63,7 @@ std::string readTableAndMapSize(ByteSource& source, WadOutline& front) {
     }
     std::uint8_t mapBytesField[4];
     if (!source.read(mapBytesField, sizeof mapBytesField)) return source.reason();
-    front.MapBytes = int32At(mapBytesField);
+    front.MapBytes = i32At(mapBytesField);
     if (front.MapBytes < TextureMap::kRowBytes || front.MapBytes % TextureMap::kRowBytes != 0) {
         return "The file is damaged or not a WAD: its texture map size of " +
                countOf(front.MapBytes, "byte", "bytes") + " is not a whole number of 768-byte rows";
@@ -87,8 +82,8 @@ std::string readFront(ByteSource& source, WadOutline& front) {
 
     std::array<std::uint8_t, 8> header{};
     if (!source.read(header.data(), header.size())) return source.reason();
-    front.WadVersion = int32At(header.data());
-    front.NumTextures = int32At(header.data() + 4);
+    front.WadVersion = i32At(header.data());
+    front.NumTextures = i32At(header.data() + 4);
     std::string reason = readTableAndMapSize(source, front);
     if (!reason.empty()) {
         std::string other = notAWad(header, size, front.NumTextures);

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/bytes_at.h"
+#include "base/number_text.h"
 #include "document/wad_file.h"
 
 namespace vellumor {
@@ -21,26 +23,10 @@ constexpr std::size_t kSphereBytes = 10;
 constexpr std::size_t kMovableBytes = 18;
 constexpr std::size_t kStaticBytes = 32;
 
-std::uint16_t u16At(const std::uint8_t* bytes) {
-    std::uint16_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-std::uint32_t u32At(const std::uint8_t* bytes) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
 // The record a polygon's texture field names.
 std::uint32_t recordOf(std::uint16_t shape, std::uint16_t field) {
     if (shape == kTriangle) return field & 0x0FFFu;
     return (field & 0x8000u) ? 0x10000u - field : field;
-}
-
-std::string plural(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // Counts polygons per record for one group of meshes at a time: a count per record and the
@@ -205,8 +191,8 @@ private:
         count = u32At(here());
         m_at += 4;
         if (std::uint64_t(count) * size > left()) {
-            return "the " + plural(count, one, many) + (count == 1 ? " runs" : " run") +
-                   " past the end of the file";
+            return "the " + countOf(std::int64_t(count), one, many) +
+                   (count == 1 ? " runs" : " run") + " past the end of the file";
         }
         return {};
     }
@@ -229,7 +215,7 @@ std::string TailReader::polygonReason(std::uint32_t polygon, std::size_t mesh, s
     }
     return "polygon " + std::to_string(polygon) + " of mesh " + std::to_string(mesh) +
            " names record " + std::to_string(record) + ", past the table's " +
-           plural(m_records, "record", "records");
+           countOf(std::int64_t(m_records), "record", "records");
 }
 
 std::string TailReader::readMeshes(std::span<const std::uint8_t> data, std::int64_t& polygons) {
@@ -382,7 +368,9 @@ std::string TailReader::read(TailLayout& layout) {
     if (!reason.empty()) return reason;
     layout.statics = here();
     m_at += std::size_t(layout.staticCount) * kStaticBytes;
-    if (left() > 0) return plural(left(), "byte is", "bytes are") + " left over after the statics";
+    if (left() > 0)
+        return countOf(std::int64_t(left()), "byte is", "bytes are") +
+               " left over after the statics";
 
     // Every object's mesh pointers lie in the table.
     for (std::uint32_t i = 0; i < layout.movableCount; ++i) {
@@ -393,7 +381,7 @@ std::string TailReader::read(TailLayout& layout) {
             return "movable " + std::to_string(i) + " (object " + std::to_string(u32At(entry)) +
                    ") uses mesh pointers " + std::to_string(first) + " to " +
                    std::to_string(first + count - 1) + ", past the table's " +
-                   plural(pointerCount, "pointer", "pointers");
+                   countOf(std::int64_t(pointerCount), "pointer", "pointers");
         }
         layout.objectMeshes += count;
     }
@@ -403,7 +391,7 @@ std::string TailReader::read(TailLayout& layout) {
         if (pointer >= pointerCount) {
             return "static " + std::to_string(i) + " (object " + std::to_string(u32At(entry)) +
                    ") uses mesh pointer " + std::to_string(pointer) + ", past the table's " +
-                   plural(pointerCount, "pointer", "pointers");
+                   countOf(std::int64_t(pointerCount), "pointer", "pointers");
         }
     }
     layout.objectMeshes += layout.staticCount;

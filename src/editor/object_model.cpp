@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/bytes_at.h"
+#include "base/number_text.h"
 #include "editor/texture_geometry.h"
 
 namespace vellumor {
@@ -16,22 +18,6 @@ constexpr std::size_t kTriangleBytes = 12;
 constexpr std::size_t kQuadBytes = 14;
 constexpr std::size_t kSphereBytes = 10;
 constexpr std::uint8_t kNotFlipped = 255;
-
-std::uint16_t u16At(const std::uint8_t* bytes) {
-    std::uint16_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-std::int32_t i32At(const std::uint8_t* bytes) {
-    std::int32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-std::string plural(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // Reads the mesh at `offset` of the mesh data, placed at `pivot`; returns the reason when it does
 // not add up. `number` is its place in the object, for the reason.
@@ -74,7 +60,7 @@ std::string readMesh(std::span<const std::uint8_t> data, std::size_t offset, std
             if (vertex >= vertexCount) {
                 return "polygon " + std::to_string(p) + " of " + name + " uses vertex " +
                        std::to_string(vertex) + ", past the mesh's " +
-                       plural(vertexCount, "vertex", "vertices");
+                       countOf(std::int64_t(vertexCount), "vertex", "vertices");
             }
             polygon.corners[std::size_t(corner)] = vertex;
         }
@@ -203,7 +189,8 @@ ObjectModel readObjectModel(std::span<const std::uint8_t> tail, const WadObjects
             objects.linksStart() + std::uint64_t(objects.linkWords()) * 4 > tail.size()) {
             model.reason = "its links (words " + std::to_string(entry.links) + " to " +
                            std::to_string(entry.links + words - 1) + ") run past the " +
-                           plural(objects.linkWords(), "word", "words") + " of mesh-tree links";
+                           countOf(std::int64_t(objects.linkWords()), "word", "words") +
+                           " of mesh-tree links";
             return model;
         }
         std::vector<std::int32_t> links(words);
@@ -291,8 +278,9 @@ std::optional<ModelHit> pickPolygon(const ObjectModel& model, const ModelPoint& 
 }
 
 std::string modelTitle(const WadObject& object) {
-    return objectLabel(object) + ": " + plural(object.meshes.size(), "mesh", "meshes") + ", " +
-           plural(std::uint64_t(object.polygons), "polygon", "polygons");
+    return objectLabel(object) + ": " +
+           countOf(std::int64_t(object.meshes.size()), "mesh", "meshes") + ", " +
+           countOf(std::int64_t(object.polygons), "polygon", "polygons");
 }
 
 std::string polygonLabel(const ObjectModel& model, const WadObject& object, const ModelHit& hit) {
