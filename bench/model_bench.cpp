@@ -218,10 +218,15 @@ void BM_PaintDragModel(benchmark::State& state) {
         }
     };
     Painter closed(false), open(true);
+    ModelView& view = *open.window.form.modelDock()->view();
+    view.finish();
+    const std::uint64_t framesBefore = view.framesDrawn();
     for (auto _ : state) {
         closed.drag();
         open.drag();
     }
+    // The model followed the paint: frames drawn while the open window's strokes went on.
+    state.counters["frames_open"] = double(view.framesDrawn() - framesBefore);
     const double openMove = open.median(), closedMove = closed.median();
     state.counters["us_move_open"] = openMove * 1e6;
     state.counters["us_move_closed"] = closedMove * 1e6;
