@@ -130,8 +130,7 @@ bool ModelRenderer::start() {
     return false;
 }
 
-// Runs where the frames are drawn; the context is made there too, so that the driver's own
-// threads (a software renderer's) share the lower priority.
+// Runs where the frames are drawn: the context belongs to that thread from the start.
 bool ModelRenderer::init() {
     m_context = std::make_unique<QOpenGLContext>();
     m_context->setFormat(m_format);
