@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -97,53 +98,65 @@ struct ModelWindow : testing::Program {
     }
 };
 
-// Opening the view on the object: its geometry read, the whole map uploaded as texture pages and
-// the first frame drawn (and read back), against a memcpy of the map's bytes. The view's OpenGL
-// context and shaders are made once a run, when the dock first shows: that first opening is
+// A model view of 800 x 600 as a window of its own, shown.
+void showView(ModelView& view) {
+    view.resize(800, 600);
+    view.show();
+    while (!view.isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Opening the view on the object: its geometry read, the pages its polygons show copied and
+// uploaded as texture layers, and the first frame drawn into the window, against a memcpy of the
+// map's bytes. The view's OpenGL context and shaders are made with the view, once a run: that is
 // ms_first.
 void BM_OpenModel(benchmark::State& state) {
     if (skipWithoutOpenGL(state)) return;
     ModelWindow window;
     const MapModel& map = window.state.map;
-    ModelView view(nullptr, map);
-    view.resize(800, 600);
+    std::unique_ptr<ModelView> view;
+    state.counters["ms_first"] = seconds([&] { view = std::make_unique<ModelView>(map); }) * 1e3;
+    showView(*view);
     ObjectModel model;
     const auto open = [&] {
         model = readObjectModel(map.document().WadTail, map.objects(), 0);
-        view.mapReplaced();
-        view.setModel(&model);
-        if (view.grabFramebuffer().isNull() || !view.drawing()) std::abort();
+        view->mapReplaced();
+        view->setModel(&model);
+        view->finish();
+        if (!view->drawing()) std::abort();
     };
-    state.counters["ms_first"] = seconds(open) * 1e3;
+    const std::uint64_t before = view->framesDrawn();
     againstMemcpy(
         state, map.document().TextureMap.byteCount(), [] {}, open);
+    if (view->framesDrawn() == before) std::abort();
     state.counters["polygons"] = double(model.polygonCount());
+    state.counters["pages"] = double(view->pages().size());
 }
 BENCHMARK(BM_OpenModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame of the object at 800 x 600 (read back, as a grab must), beside one of an empty view
-// of the same size timed in the same run.
+// One frame of the object at 800 x 600 drawn into the window, beside one of an empty view of the
+// same size timed in the same run.
 void BM_ModelFrame(benchmark::State& state) {
     if (skipWithoutOpenGL(state)) return;
     ModelWindow window;
     const MapModel& map = window.state.map;
     const ObjectModel model = readObjectModel(map.document().WadTail, map.objects(), 0);
     if (!model.valid()) std::abort();
-    ModelView view(nullptr, map), empty(nullptr, map);
+    ModelView view(map), empty(map);
     for (ModelView* each : {&view, &empty}) {
-        each->resize(800, 600);
-        (void)each->grabFramebuffer();
+        showView(*each);
+        each->drawNow();
     }
     view.setModel(&model);
-    (void)view.grabFramebuffer();
+    view.drawNow();
+    const std::uint64_t before = view.framesDrawn();
     double frames = 0, emptyFrames = 0;
     for (auto _ : state) {
-        frames += seconds([&] { benchmark::DoNotOptimize(view.grabFramebuffer().constBits()); });
+        frames += seconds([&] { view.drawNow(); });
         state.PauseTiming();
-        emptyFrames +=
-            seconds([&] { benchmark::DoNotOptimize(empty.grabFramebuffer().constBits()); });
+        emptyFrames += seconds([&] { empty.drawNow(); });
         state.ResumeTiming();
     }
+    if (view.framesDrawn() == before) std::abort();
     state.counters["x_empty"] = frames / emptyFrames;
     state.counters["polygons"] = double(model.polygonCount());
 }
@@ -158,8 +171,7 @@ void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::M
 // The editor's brush drag (20 x 20 texels at zoom 2 on texture 0, each move with the repaints it
 // asks for), in a window that never opened the Model view and in one where it shows the object
 // that uses texture 0, alternately in the same run: x_closed is a move with the view open over
-// one with it closed. (A window that once held an OpenGL widget composes every repaint through
-// OpenGL, so the closed case is a window that never held one.)
+// one with it closed.
 void BM_PaintDragModel(benchmark::State& state) {
     if (skipWithoutOpenGL(state)) return;
     struct Painter {
@@ -206,10 +218,15 @@ void BM_PaintDragModel(benchmark::State& state) {
         }
     };
     Painter closed(false), open(true);
+    ModelView& view = *open.window.form.modelDock()->view();
+    view.finish();
+    const std::uint64_t framesBefore = view.framesDrawn();
     for (auto _ : state) {
         closed.drag();
         open.drag();
     }
+    // The model followed the paint: frames drawn while the open window's strokes went on.
+    state.counters["frames_open"] = double(view.framesDrawn() - framesBefore);
     const double openMove = open.median(), closedMove = closed.median();
     state.counters["us_move_open"] = openMove * 1e6;
     state.counters["us_move_closed"] = closedMove * 1e6;

@@ -114,9 +114,16 @@ void ModelDock::changeEvent(QEvent* event) {
 
 void ModelDock::makeView() {
     if (m_view || !openGLAvailable()) return;
-    m_view = new ModelView(widget(), m_map);
+    m_view = new ModelView(m_map);
+    // A window of its own in a container: the program's window stays a raster window, which an
+    // OpenGL widget would turn into one composed through OpenGL on every repaint.
+    QWidget* box = QWidget::createWindowContainer(m_view, widget());
+    box->setObjectName("ModelView");
+    box->setAccessibleName("Model view");
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setMinimumSize(160, 120);
     auto* layout = static_cast<QVBoxLayout*>(widget()->layout());
-    layout->insertWidget(1, m_view, 1);
+    layout->insertWidget(1, box, 1);
     delete layout->takeAt(2);  // the stretch whose place the view takes
     m_view->onPointed = [this](const std::optional<ModelHit>& hit) { pointed(hit); };
     m_view->onClicked = [this](const ModelHit& hit) {

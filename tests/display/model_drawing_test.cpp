@@ -59,6 +59,8 @@ protected:
         form.VWOBJECTS->trigger();
         form.objectsDock()->list()->setCurrentItem(form.objectsDock()->list()->topLevelItem(0));
         form.VWMODEL->trigger();
+        // The view is a window of its own, laid out and shown by its container.
+        if (view()) EXPECT_TRUE(QTest::qWaitForWindowExposed(view()));
     }
     QColor centre() {
         const QImage frame = view()->grabFramebuffer();
@@ -80,15 +82,19 @@ TEST_F(ModelDrawing, TheModelShowsTheMapAndFollowsAPaintByItsChangedAreaAlone) {
     ASSERT_FALSE(empty.isNull());
     EXPECT_TRUE(view()->drawing());
     EXPECT_EQ(centre(), colour(kRed));
-    // The first frame took the whole map: 512 rows.
+    // The first frame took the one page of the two that the square shows.
     const std::size_t whole = view()->uploadedBytes();
-    EXPECT_EQ(whole, 512u * 768u);
+    EXPECT_EQ(whole, 256u * 768u);
+    EXPECT_EQ(view()->pages(), std::vector<int>{0});
 
-    // A paint shows at once, and only its area goes up.
+    // A paint shows at once, and only its area goes up; one on the other page does not.
     paint({20, 4, 28, 12}, kBlue);
     EXPECT_EQ(centre(), colour(kBlue));
     EXPECT_EQ(view()->uploadedBytes() - whole, 8u * 8u * 3u);
+    paint({0, 256, 256, 512}, kBlue);
+    EXPECT_EQ(view()->uploadedBytes() - whole, 8u * 8u * 3u);
     // An undo too.
+    form.UNDO->trigger();
     form.UNDO->trigger();
     EXPECT_EQ(centre(), colour(kRed));
 
@@ -111,6 +117,31 @@ TEST_F(ModelDrawing, TheModelShowsTheMapAndFollowsAPaintByItsChangedAreaAlone) {
     EXPECT_NE(striped.pixelColor(middle), striped.pixelColor(middle + QPoint(6, 0)));
 }
 
+// The brush's moves of a stroke still under way reach the window's frames, drawn on their own
+// thread, and the last move's texels are on the model when the stroke pauses.
+TEST_F(ModelDrawing, AStrokeUnderWayReachesTheDrawnModel) {
+    ASSERT_TRUE(ModelDock::openGLAvailable());
+    openModel();
+    ASSERT_NE(view(), nullptr);
+    view()->finish();
+    const std::uint64_t frames = view()->framesDrawn();
+    EXPECT_GT(frames, 0u);
+    state.map.beginStroke(1);
+    for (int x = 16; x < 32; ++x) state.map.fill({x, 0, x + 1, 16}, x % 2 ? kBlue : kRed);
+    state.map.fill({16, 0, 32, 16}, kBlue);
+    QTRY_VERIFY(view()->framesDrawn() > frames);
+    EXPECT_EQ(centre(), colour(kBlue));
+    state.map.fill({24, 8, 25, 9}, kRed);
+    state.map.endStroke();
+    const QImage frame = view()->grabFramebuffer();
+    int red = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) red += frame.pixelColor(x, y) == colour(kRed);
+    }
+    // One texel of the 16 across, on a square 200 units wide, shows as some pixels.
+    EXPECT_GT(red, 0);
+}
+
 TEST_F(ModelDrawing, PointingNamesThePolygonAndAClickOpensItsRecord) {
     ASSERT_TRUE(ModelDock::openGLAvailable());
     openModel();
@@ -131,6 +162,11 @@ TEST_F(ModelDrawing, PointingNamesThePolygonAndAClickOpensItsRecord) {
     ASSERT_FALSE(form.Frame4->isHidden());
     EXPECT_EQ(state.editor.CurrentTexture(), 1);
 
+    // The view is a window of its own in a container that keeps the accessible name.
+    QWidget* box = form.modelDock()->findChild<QWidget*>("ModelView");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), "Model view");
+
     // A drag turns the model rather than opening anything; Home brings it back.
     const QImage before = view()->grabFramebuffer();
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, middle);
@@ -143,7 +179,9 @@ TEST_F(ModelDrawing, PointingNamesThePolygonAndAClickOpensItsRecord) {
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, middle + QPoint(100, 0));
     EXPECT_NE(view()->grabFramebuffer(), before);
     QTest::keyClick(view(), Qt::Key_Home);
-    EXPECT_EQ(view()->grabFramebuffer(), before);
+    const QImage after = view()->grabFramebuffer();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
