@@ -161,27 +161,35 @@ FolderExport exportTexturesTo(const MapModel& map, const std::string& folder,
         result.file = FileResult::failed(folder, "The folder cannot be made");
         return result;
     }
-    QJsonArray written;
+    // The files go to temporary names as they are encoded and take their names together at the
+    // end: a stop or a failure part way puts in place what was written before it.
+    FolderWrite files(folder);
+    std::vector<QJsonObject> entries;
     progress.begin("Exporting textures", result.requested);
     for (int record : chosen) {
         const TextureRect rect = ComputeTextureRect(document.Textures[std::size_t(record)]);
         const std::vector<RgbTriple> texels = texturePixels(map, rect);
         const std::string file = textureFileName(record, document.NumTextures);
         const FileResult wrote =
-            writeTextureImage(inFolder(folder, file), rect.TexWidth, rect.TexHeight, texels);
+            writeTextureImage(files, file, rect.TexWidth, rect.TexHeight, texels);
         if (!wrote.isDone()) {
             result.file = wrote;
             break;
         }
-        written.append(manifestEntry(document, record, rect, file, texelHash(texels)));
+        entries.push_back(manifestEntry(document, record, rect, file, texelHash(texels)));
         ++result.written;
         if (!progress.advance(result.written)) {
             result.stopped = result.written < result.requested;
             break;
         }
     }
+    const FileResult placed = files.commit();
     progress.end();
+    if (placed.isFailed() && !result.file.isFailed()) result.file = placed;
+    result.written = int(files.committed());
     // What was written is listed, also when the export stopped part way.
+    QJsonArray written;
+    for (int i = 0; i < result.written; ++i) written.append(entries[std::size_t(i)]);
     const FileResult listed = writeManifest(folder, written);
     if (result.file.nothingWasChosen())
         result.file = listed.isDone() ? FileResult::done(folder) : listed;
