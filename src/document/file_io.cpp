@@ -320,25 +320,34 @@ FileResult FolderWrite::add(const std::string& name, std::span<const ByteBlock> 
     std::string shown = m_absolute.isEmpty() ? path.toStdString() : m_folder + '/' + name;
     if (name.empty()) return FileResult::failed(m_folder, "No file name was given");
     if (!m_problem.empty()) return FileResult::failed(std::move(shown), m_problem);
-    const std::optional<QFileInfo> target = linkedFile(path);
-    if (!target) return FileResult::failed(std::move(shown), "The symbolic links form a loop");
-    if (target->isDir()) return FileResult::failed(std::move(shown), "It is a folder, not a file");
+    // One look at the name, where the system gives it; through Qt (and each link) otherwise.
+    platform::NameStatus status;
+    const bool plain =
+        platform::nameStatus(nativePath(path), status) && !status.isLink && !status.isFolder;
+    std::optional<QFileInfo> target;
+    if (!plain) {
+        target = linkedFile(path);
+        if (!target) return FileResult::failed(std::move(shown), "The symbolic links form a loop");
+        if (target->isDir())
+            return FileResult::failed(std::move(shown), "It is a folder, not a file");
+    }
     // A link (or a name with a folder in it) may lead out of the folder, which is then checked,
     // and flushed with its file, on its own.
     std::string otherFolder;
-    if (target->absolutePath() != m_absolute) {
-        const QFileInfo folder(target->absolutePath());
+    const QString targetFolder = plain ? QFileInfo(path).absolutePath() : target->absolutePath();
+    if (targetFolder != m_absolute) {
+        const QFileInfo folder(targetFolder);
         if (!folder.isDir()) return FileResult::failed(std::move(shown), "The folder does not exist");
         otherFolder = nativePath(folder.absoluteFilePath());
         std::string problem = platform::folderWriteProblem(otherFolder);
         if (!problem.empty()) return FileResult::failed(std::move(shown), std::move(problem));
     }
-    const bool exists = target->exists();
-    if (exists && isReadOnly(*target)) {
+    const bool exists = plain ? status.exists : target->exists();
+    if (exists && (plain ? status.readOnly : isReadOnly(*target))) {
         return FileResult::failed(std::move(shown), "The file is read-only");
     }
 
-    const QString finalName = target->absoluteFilePath();
+    const QString finalName = plain ? path : target->absoluteFilePath();
     QFile file;
     for (int attempt = 0;; ++attempt) {
         file.setFileName(finalName + QString(".%1").arg(++m_tag, 8, 16, QLatin1Char('0')));
@@ -349,7 +358,11 @@ FileResult FolderWrite::add(const std::string& name, std::span<const ByteBlock> 
                                       reasonOf(file, "No temporary file could be made"));
         }
     }
-    if (exists) platform::keepOwnerAndMode(file.handle(), nativePath(finalName));
+    if (exists && plain) {
+        platform::keepOwnerAndMode(file.handle(), nativePath(finalName), status);
+    } else if (exists) {
+        platform::keepOwnerAndMode(file.handle(), nativePath(finalName));
+    }
     std::string reason;
     if (!writeParts(file, parts)) {
         reason = reasonOf(file, "The file could not be written");

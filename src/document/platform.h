@@ -22,6 +22,23 @@ std::string flushToDisk(int handle);
 // rename has happened and cannot be undone.
 void flushFolder(const std::string& folder);
 
+// What a name in a folder is, links not followed.
+struct NameStatus {
+    bool exists = false;
+    bool isLink = false;
+    bool isFolder = false;
+    // No write permission bit, or none that lets this process write it.
+    bool readOnly = false;
+    // Whether its owner or group is not what a file made by this process gets.
+    bool otherOwner = false;
+    unsigned mode = 0;  // its permission bits
+};
+// Known only where the system can say it in one call; false elsewhere, and the caller asks Qt.
+bool nameStatus(const std::string& path, NameStatus& status);
+
+// keepOwnerAndMode with the old file's status known: the owner is given only when it differs.
+void keepOwnerAndMode(int handle, const std::string& oldPath, const NameStatus& old);
+
 // A folder held open while files are written and renamed into it; -1 where it cannot be (or the
 // system has no use for it).
 int openFolder(const std::string& folder);

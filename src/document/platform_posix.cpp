@@ -30,6 +30,32 @@ void keepOwnerAndMode(int handle, const std::string& oldPath) {
     ::fchmod(handle, old.st_mode & 07777);
 }
 
+bool nameStatus(const std::string& path, NameStatus& status) {
+    struct stat info {};
+    status = {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    status.exists = true;
+    status.isLink = S_ISLNK(info.st_mode);
+    status.isFolder = S_ISDIR(info.st_mode);
+    status.otherOwner = info.st_uid != ::geteuid() || info.st_gid != ::getegid();
+    status.mode = info.st_mode & 07777;
+    if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+        status.readOnly = true;
+    } else if (::geteuid() != 0 && !(info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR))) {
+        // Not plainly the owner's to write: the system says, groups and access lists included.
+        status.readOnly = ::access(path.c_str(), W_OK) != 0;
+    }
+    return true;
+}
+
+void keepOwnerAndMode(int handle, const std::string& oldPath, const NameStatus& old) {
+    if (old.otherOwner) {
+        keepOwnerAndMode(handle, oldPath);
+        return;
+    }
+    if (handle >= 0) ::fchmod(handle, mode_t(old.mode));
+}
+
 std::string flushToDisk(int handle) {
     while (::fsync(handle) != 0) {
         if (errno != EINTR) return std::strerror(errno);
@@ -205,6 +231,10 @@ void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t 
 namespace vellumor::platform {
 
 void keepOwnerAndMode(int, const std::string&) {}
+bool nameStatus(const std::string&, NameStatus&) {
+    return false;
+}
+void keepOwnerAndMode(int, const std::string&, const NameStatus&) {}
 std::string flushToDisk(int) {
     return {};
 }
