@@ -168,8 +168,7 @@ FileResult writeManifest(const std::string& folder, std::span<const std::string>
         text += entries[i];
     }
     text += entries.empty() ? "]\n}\n" : "\n    ]\n}\n";
-    const ByteBlock parts[] = {
-        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}};
+    const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}};
     return writeFileAtomically(inFolder(folder, kManifestName), parts);
 }
 

@@ -314,9 +314,10 @@ void FolderWrite::discard(std::size_t from) {
 }
 
 FileResult FolderWrite::add(const std::string& name, std::span<const ByteBlock> parts) {
-    const QString path = m_absolute.isEmpty()
-                             ? QDir(QString::fromStdString(m_folder)).filePath(QString::fromStdString(name))
-                             : m_absolute + '/' + QString::fromStdString(name);
+    const QString path =
+        m_absolute.isEmpty()
+            ? QDir(QString::fromStdString(m_folder)).filePath(QString::fromStdString(name))
+            : m_absolute + '/' + QString::fromStdString(name);
     std::string shown = m_absolute.isEmpty() ? path.toStdString() : m_folder + '/' + name;
     if (name.empty()) return FileResult::failed(m_folder, "No file name was given");
     if (!m_problem.empty()) return FileResult::failed(std::move(shown), m_problem);
@@ -337,7 +338,8 @@ FileResult FolderWrite::add(const std::string& name, std::span<const ByteBlock> 
     const QString targetFolder = plain ? QFileInfo(path).absolutePath() : target->absolutePath();
     if (targetFolder != m_absolute) {
         const QFileInfo folder(targetFolder);
-        if (!folder.isDir()) return FileResult::failed(std::move(shown), "The folder does not exist");
+        if (!folder.isDir())
+            return FileResult::failed(std::move(shown), "The folder does not exist");
         otherFolder = nativePath(folder.absoluteFilePath());
         std::string problem = platform::folderWriteProblem(otherFolder);
         if (!problem.empty()) return FileResult::failed(std::move(shown), std::move(problem));
@@ -374,8 +376,8 @@ FileResult FolderWrite::add(const std::string& name, std::span<const ByteBlock> 
         file.remove();
         return FileResult::failed(std::move(shown), std::move(reason));
     }
-    m_pending.push_back({file.fileName(), nativePath(finalName), std::move(otherFolder),
-                         std::move(shown)});
+    m_pending.push_back(
+        {file.fileName(), nativePath(finalName), std::move(otherFolder), std::move(shown)});
     return FileResult::done(m_pending.back().path);
 }
 

@@ -44,7 +44,8 @@ public:
 
 private:
     FileSource(std::unique_ptr<QFile> file, std::int64_t size);
-    // Reads `count` bytes in pieces of at most `piece`, telling `landed` how many are in after each.
+    // Reads `count` bytes in pieces of at most `piece`, telling `landed` how many are in after
+    // each.
     bool readPieces(char* out, std::size_t count, std::size_t piece,
                     const std::function<void(std::size_t)>& landed);
     std::unique_ptr<QFile> m_file;
@@ -123,7 +124,7 @@ private:
     void discard(std::size_t from);
 
     std::string m_folder;
-    QString m_absolute;  // the folder's absolute path, when it can be written
+    QString m_absolute;     // the folder's absolute path, when it can be written
     std::string m_problem;  // why no file can be written into the folder
     int m_handle = -1;
     bool m_oneFlush = false;
