@@ -101,6 +101,20 @@ void BM_TextureList(benchmark::State& state) {
     }
     state.counters["build_x_memcpy"] = built / 5 / memcpySeconds(shown);
 
+    // The floor: Qt's own repaint of an empty widget of the list's size, with its background.
+    QWidget empty;
+    empty.setAutoFillBackground(true);
+    empty.resize(view.viewport()->size());
+    empty.show();
+    QCoreApplication::processEvents();
+    double bare = 0, full = 0;
+    for (int i = 0; i < 20; ++i) {
+        bare += seconds([&] { empty.repaint(); });
+        full += seconds([&] { view.viewport()->repaint(); });
+    }
+    state.counters["repaint_x_memcpy"] = full / 20 / memcpySeconds(shown);
+    state.counters["empty_x_memcpy"] = bare / 20 / memcpySeconds(shown);
+
     // Scrolling through the whole list a page at a time, each page drawn, against a memcpy of
     // every record's texels.
     std::size_t all = 0;
