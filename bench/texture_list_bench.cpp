@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -100,6 +101,20 @@ void BM_TextureList(benchmark::State& state) {
     }
     state.counters["build_x_memcpy"] = built / 5 / memcpySeconds(shown);
 
+    // The floor: Qt's own repaint of an empty widget of the list's size, with its background.
+    QWidget empty;
+    empty.setAutoFillBackground(true);
+    empty.resize(view.viewport()->size());
+    empty.show();
+    QCoreApplication::processEvents();
+    double bare = 0, full = 0;
+    for (int i = 0; i < 20; ++i) {
+        bare += seconds([&] { empty.repaint(); });
+        full += seconds([&] { view.viewport()->repaint(); });
+    }
+    state.counters["repaint_x_memcpy"] = full / 20 / memcpySeconds(shown);
+    state.counters["empty_x_memcpy"] = bare / 20 / memcpySeconds(shown);
+
     // Scrolling through the whole list a page at a time, each page drawn, against a memcpy of
     // every record's texels.
     std::size_t all = 0;
@@ -151,6 +166,22 @@ void qtWrite(const MapModel& map, const std::string& folder) {
     }
 }
 
+// Each texture's image encoded as Qt's own write encodes it, into memory: the floor of a write.
+void qtEncode(const MapModel& map) {
+    const WadDocument& document = map.document();
+    for (std::size_t i = 0; i < document.Textures.size(); ++i) {
+        const TextureRect rect = ComputeTextureRect(document.Textures[i]);
+        const std::vector<RgbTriple> texels = texturePixels(map, rect);
+        const QImage image(reinterpret_cast<const uchar*>(texels.data()), rect.TexWidth,
+                           rect.TexHeight, qsizetype(rect.TexWidth) * 3, QImage::Format_RGB888);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        benchmark::DoNotOptimize(encoded.data());
+    }
+}
+
 void BM_ExportTextures(benchmark::State& state) {
     AtlasWindow window(int(state.range(0)));
     const std::string ours = pngFolder("export"), theirs = pngFolder("export-qt");
@@ -165,6 +196,9 @@ void BM_ExportTextures(benchmark::State& state) {
     }
     state.counters["x_png"] = mine / qt;
     state.counters["x_png_cpu"] = mineCpu / qtCpu;
+    double encode = 0;
+    for (int i = 0; i < 3; ++i) encode += seconds([&] { qtEncode(window.state.map); });
+    state.counters["encode_x_png"] = encode / 3 / (qt / double(state.iterations()));
     std::filesystem::remove_all(ours);
     std::filesystem::remove_all(theirs);
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,33 +114,61 @@ std::map<std::string, ManifestEntry> readManifest(const std::string& folder, std
 
 namespace {
 
-QJsonObject manifestEntry(const WadDocument& document, int record, const TextureRect& rect,
+// `text` as a JSON string; bytes that are not UTF-8 become U+FFFD, as QString reads them.
+void appendJsonString(std::string& out, const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string utf8 = ascii ? std::string() : qs(text).toUtf8().toStdString();
+    out += '"';
+    for (const char c : ascii ? text : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// One file's entry in the manifest, written as text: a QJsonObject for each of thousands of
+// files cost a tenth of the export.
+std::string manifestEntry(const WadDocument& document, int record, const TextureRect& rect,
                           const std::string& file, std::uint64_t hash) {
     const TextureName name = std::size_t(record) < document.TextureNames.size()
                                  ? document.TextureNames[std::size_t(record)]
                                  : TextureName{};
-    return QJsonObject{{"file", qs(file)},
-                       {"record", record},
-                       {"rectangle", QJsonObject{{"left", rect.TexLeft},
-                                                 {"top", rect.TexTop},
-                                                 {"width", rect.TexWidth},
-                                                 {"height", rect.TexHeight}}},
-                       {"group", qs(name.Group)},
-                       {"name", qs(name.Name)},
-                       {"hash", qs(hashText(hash))}};
+    std::string entry = "        {\n            \"file\": ";
+    appendJsonString(entry, file);
+    entry += ",\n            \"record\": " + std::to_string(record) +
+             ",\n            \"rectangle\": {\"left\": " + std::to_string(rect.TexLeft) +
+             ", \"top\": " + std::to_string(rect.TexTop) +
+             ", \"width\": " + std::to_string(rect.TexWidth) +
+             ", \"height\": " + std::to_string(rect.TexHeight) + "},\n            \"group\": ";
+    appendJsonString(entry, name.Group);
+    entry += ",\n            \"name\": ";
+    appendJsonString(entry, name.Name);
+    entry += ",\n            \"hash\": \"" + hashText(hash) + "\"\n        }";
+    return entry;
 }
 
-FileResult writeManifest(const std::string& folder, const QJsonArray& textures) {
-    const QJsonObject whole{
-        {"program", "Vellumor"},
-        {"version", 1},
-        {"hashOf",
-         "FNV-1a 64 over the texels' red, green and blue bytes, rows top first, taken 8 bytes "
-         "at a time as little-endian words, the last few one by one; then xor its top half"},
-        {"textures", textures}};
-    const QByteArray bytes = QJsonDocument(whole).toJson(QJsonDocument::Indented);
-    const ByteBlock parts[] = {
-        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}};
+FileResult writeManifest(const std::string& folder, std::span<const std::string> entries) {
+    std::string text =
+        "{\n    \"program\": \"Vellumor\",\n    \"version\": 1,\n    \"hashOf\": \"FNV-1a 64 "
+        "over the texels' red, green and blue bytes, rows top first, taken 8 bytes at a time as "
+        "little-endian words, the last few one by one; then xor its top half\",\n    "
+        "\"textures\": [";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        text += i == 0 ? "\n" : ",\n";
+        text += entries[i];
+    }
+    text += entries.empty() ? "]\n}\n" : "\n    ]\n}\n";
+    const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}};
     return writeFileAtomically(inFolder(folder, kManifestName), parts);
 }
 
@@ -161,28 +190,35 @@ FolderExport exportTexturesTo(const MapModel& map, const std::string& folder,
         result.file = FileResult::failed(folder, "The folder cannot be made");
         return result;
     }
-    QJsonArray written;
+    // The files go to temporary names as they are encoded and take their names together at the
+    // end: a stop or a failure part way puts in place what was written before it.
+    FolderWrite files(folder);
+    std::vector<std::string> entries;
     progress.begin("Exporting textures", result.requested);
     for (int record : chosen) {
         const TextureRect rect = ComputeTextureRect(document.Textures[std::size_t(record)]);
         const std::vector<RgbTriple> texels = texturePixels(map, rect);
         const std::string file = textureFileName(record, document.NumTextures);
         const FileResult wrote =
-            writeTextureImage(inFolder(folder, file), rect.TexWidth, rect.TexHeight, texels);
+            writeTextureImage(files, file, rect.TexWidth, rect.TexHeight, texels);
         if (!wrote.isDone()) {
             result.file = wrote;
             break;
         }
-        written.append(manifestEntry(document, record, rect, file, texelHash(texels)));
+        entries.push_back(manifestEntry(document, record, rect, file, texelHash(texels)));
         ++result.written;
         if (!progress.advance(result.written)) {
             result.stopped = result.written < result.requested;
             break;
         }
     }
+    const FileResult placed = files.commit();
     progress.end();
+    if (placed.isFailed() && !result.file.isFailed()) result.file = placed;
+    result.written = int(files.committed());
     // What was written is listed, also when the export stopped part way.
-    const FileResult listed = writeManifest(folder, written);
+    const FileResult listed =
+        writeManifest(folder, std::span(entries).first(std::size_t(result.written)));
     if (result.file.nothingWasChosen())
         result.file = listed.isDone() ? FileResult::done(folder) : listed;
     return result;

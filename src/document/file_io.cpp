@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "document/file_io.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QString>
 
@@ -162,7 +164,7 @@ bool isReadOnly(const QFileInfo& file) {
     return !file.isWritable() || !(file.permissions() & kWriteBits);
 }
 
-bool writeAll(QSaveFile& file, const std::uint8_t* data, std::size_t count) {
+bool writeAll(QIODevice& file, const std::uint8_t* data, std::size_t count) {
     while (count > 0) {
         const qint64 written = file.write(reinterpret_cast<const char*>(data), qint64(count));
         if (written <= 0) return false;
@@ -173,7 +175,7 @@ bool writeAll(QSaveFile& file, const std::uint8_t* data, std::size_t count) {
 }
 
 // Small parts (bitmap rows) are gathered into large writes; large parts go straight through.
-bool writeParts(QSaveFile& file, std::span<const ByteBlock> parts) {
+bool writeParts(QIODevice& file, std::span<const ByteBlock> parts) {
     constexpr std::size_t kGathered = std::size_t(1) << 20;
     constexpr std::size_t kDirect = std::size_t(64) << 10;
     std::vector<std::uint8_t> gathered;
@@ -282,6 +284,139 @@ FileResult writeFilesAtomically(std::span<const FileParts> files) {
         platform::flushFolder(prepared[i].folder);
     }
     return FileResult::done(files.front().path);
+}
+
+FolderWrite::FolderWrite(const std::string& folder) : m_folder(folder) {
+    const QFileInfo info(QString::fromStdString(folder));
+    if (folder.empty()) {
+        m_problem = "No folder was given";
+    } else if (!info.isDir()) {
+        m_problem = info.exists() ? "It is not a folder" : "The folder does not exist";
+    } else {
+        m_problem = platform::folderWriteProblem(nativePath(info.absoluteFilePath()));
+    }
+    if (!m_problem.empty()) return;
+    m_absolute = QDir::cleanPath(info.absoluteFilePath());
+    // Opened before any file is written, so that its flush reports every write that failed.
+    m_handle = platform::openFolder(nativePath(m_absolute));
+    m_oneFlush = m_handle >= 0 && platform::canFlushFileSystem();
+    m_tag = QRandomGenerator::global()->generate();
+}
+
+FolderWrite::~FolderWrite() {
+    discard(0);
+    platform::closeFolder(m_handle);
+}
+
+void FolderWrite::discard(std::size_t from) {
+    for (std::size_t i = from; i < m_pending.size(); ++i) QFile::remove(m_pending[i].temporary);
+    m_pending.resize(std::min(from, m_pending.size()));
+}
+
+FileResult FolderWrite::add(const std::string& name, std::span<const ByteBlock> parts) {
+    const QString path =
+        m_absolute.isEmpty()
+            ? QDir(QString::fromStdString(m_folder)).filePath(QString::fromStdString(name))
+            : m_absolute + '/' + QString::fromStdString(name);
+    std::string shown = m_absolute.isEmpty() ? path.toStdString() : m_folder + '/' + name;
+    if (name.empty()) return FileResult::failed(m_folder, "No file name was given");
+    if (!m_problem.empty()) return FileResult::failed(std::move(shown), m_problem);
+    // One look at the name, where the system gives it; through Qt (and each link) otherwise.
+    platform::NameStatus status;
+    const bool plain =
+        platform::nameStatus(nativePath(path), status) && !status.isLink && !status.isFolder;
+    std::optional<QFileInfo> target;
+    if (!plain) {
+        target = linkedFile(path);
+        if (!target) return FileResult::failed(std::move(shown), "The symbolic links form a loop");
+        if (target->isDir())
+            return FileResult::failed(std::move(shown), "It is a folder, not a file");
+    }
+    // A link (or a name with a folder in it) may lead out of the folder, which is then checked,
+    // and flushed with its file, on its own.
+    std::string otherFolder;
+    const QString targetFolder = plain ? QFileInfo(path).absolutePath() : target->absolutePath();
+    if (targetFolder != m_absolute) {
+        const QFileInfo folder(targetFolder);
+        if (!folder.isDir())
+            return FileResult::failed(std::move(shown), "The folder does not exist");
+        otherFolder = nativePath(folder.absoluteFilePath());
+        std::string problem = platform::folderWriteProblem(otherFolder);
+        if (!problem.empty()) return FileResult::failed(std::move(shown), std::move(problem));
+    }
+    const bool exists = plain ? status.exists : target->exists();
+    if (exists && (plain ? status.readOnly : isReadOnly(*target))) {
+        return FileResult::failed(std::move(shown), "The file is read-only");
+    }
+
+    const QString finalName = plain ? path : target->absoluteFilePath();
+    QFile file;
+    for (int attempt = 0;; ++attempt) {
+        file.setFileName(finalName + QString(".%1").arg(++m_tag, 8, 16, QLatin1Char('0')));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
+        // Another file of that name is tried past; anything else is the folder's answer.
+        if (attempt == 15 || !QFileInfo::exists(file.fileName())) {
+            return FileResult::failed(std::move(shown),
+                                      reasonOf(file, "No temporary file could be made"));
+        }
+    }
+    if (exists && plain) {
+        platform::keepOwnerAndMode(file.handle(), nativePath(finalName), status);
+    } else if (exists) {
+        platform::keepOwnerAndMode(file.handle(), nativePath(finalName));
+    }
+    std::string reason;
+    if (!writeParts(file, parts)) {
+        reason = reasonOf(file, "The file could not be written");
+    } else if (!m_oneFlush || !otherFolder.empty()) {
+        reason = platform::flushToDisk(file.handle());
+    }
+    file.close();
+    if (!reason.empty()) {
+        file.remove();
+        return FileResult::failed(std::move(shown), std::move(reason));
+    }
+    m_pending.push_back(
+        {file.fileName(), nativePath(finalName), std::move(otherFolder), std::move(shown)});
+    return FileResult::done(m_pending.back().path);
+}
+
+FileResult FolderWrite::commit() {
+    if (m_oneFlush && !m_pending.empty()) {
+        std::string reason = platform::flushFileSystem(m_handle);
+        if (!reason.empty()) {
+            discard(0);
+            return FileResult::failed(m_folder, std::move(reason));
+        }
+    }
+    std::vector<std::string> otherFolders;
+    FileResult result = FileResult::done(m_folder);
+    std::size_t placed = 0;
+    for (; placed < m_pending.size(); ++placed) {
+        const Pending& file = m_pending[placed];
+        std::string reason = platform::replaceFile(nativePath(file.temporary), file.target);
+        if (!reason.empty()) {
+            result = FileResult::failed(file.path, std::move(reason));
+            break;
+        }
+        if (!file.folder.empty() && std::find(otherFolders.begin(), otherFolders.end(),
+                                              file.folder) == otherFolders.end()) {
+            otherFolders.push_back(file.folder);
+        }
+    }
+    if (placed > 0) {
+        if (m_handle >= 0) {
+            platform::flushFolder(m_handle);
+        } else {
+            platform::flushFolder(nativePath(m_absolute));
+        }
+        for (const std::string& folder : otherFolders) platform::flushFolder(folder);
+    }
+    m_committed += placed;
+    // What was placed is no longer the write's; the rest goes.
+    m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(placed));
+    discard(0);
+    return result;
 }
 
 }  // namespace vellumor

@@ -22,6 +22,42 @@ std::string flushToDisk(int handle);
 // rename has happened and cannot be undone.
 void flushFolder(const std::string& folder);
 
+// What a name in a folder is, links not followed.
+struct NameStatus {
+    bool exists = false;
+    bool isLink = false;
+    bool isFolder = false;
+    // No write permission bit, or none that lets this process write it.
+    bool readOnly = false;
+    // Whether its owner or group is not what a file made by this process gets.
+    bool otherOwner = false;
+    unsigned mode = 0;  // its permission bits
+};
+// Known only where the system can say it in one call; false elsewhere, and the caller asks Qt.
+bool nameStatus(const std::string& path, NameStatus& status);
+
+// keepOwnerAndMode with the old file's status known: the owner is given only when it differs.
+void keepOwnerAndMode(int handle, const std::string& oldPath, const NameStatus& old);
+
+// A folder held open while files are written and renamed into it; -1 where it cannot be (or the
+// system has no use for it).
+int openFolder(const std::string& folder);
+void closeFolder(int handle);
+// flushFolder for a folder held open.
+void flushFolder(int handle);
+
+// Whether flushFileSystem is to be had: it reports a write that failed anywhere on the file
+// system, so one call can stand for a flush of each file.
+bool canFlushFileSystem();
+// Puts every written byte of the file system that holds the open folder `handle` on the disk,
+// and reports any write there that failed since the folder was opened: an empty text, or the
+// system's reason.
+std::string flushFileSystem(int handle);
+
+// Renames the file `from` over `to` in one step (both in one folder). Empty, or the system's
+// reason.
+std::string replaceFile(const std::string& from, const std::string& to);
+
 // Why this process may not make files in `folder`, in the system's words; empty when it may (or
 // the system cannot tell beforehand).
 std::string folderWriteProblem(const std::string& folder);

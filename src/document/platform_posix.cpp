@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/utsname.h>
 #endif
 
 namespace vellumor::platform {
@@ -28,6 +30,32 @@ void keepOwnerAndMode(int handle, const std::string& oldPath) {
     ::fchmod(handle, old.st_mode & 07777);
 }
 
+bool nameStatus(const std::string& path, NameStatus& status) {
+    struct stat info {};
+    status = {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    status.exists = true;
+    status.isLink = S_ISLNK(info.st_mode);
+    status.isFolder = S_ISDIR(info.st_mode);
+    status.otherOwner = info.st_uid != ::geteuid() || info.st_gid != ::getegid();
+    status.mode = info.st_mode & 07777;
+    if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+        status.readOnly = true;
+    } else if (::geteuid() != 0 && !(info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR))) {
+        // Not plainly the owner's to write: the system says, groups and access lists included.
+        status.readOnly = ::access(path.c_str(), W_OK) != 0;
+    }
+    return true;
+}
+
+void keepOwnerAndMode(int handle, const std::string& oldPath, const NameStatus& old) {
+    if (old.otherOwner) {
+        keepOwnerAndMode(handle, oldPath);
+        return;
+    }
+    if (handle >= 0) ::fchmod(handle, mode_t(old.mode));
+}
+
 std::string flushToDisk(int handle) {
     while (::fsync(handle) != 0) {
         if (errno != EINTR) return std::strerror(errno);
@@ -40,6 +68,49 @@ void flushFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+int openFolder(const std::string& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void closeFolder(int handle) {
+    if (handle >= 0) ::close(handle);
+}
+
+void flushFolder(int handle) {
+    if (handle >= 0) ::fsync(handle);
+}
+
+bool canFlushFileSystem() {
+#if defined(__linux__)
+    // Before 5.8 the call flushed but forgot the errors of the writes it waited for.
+    static const bool reports = [] {
+        utsname names{};
+        int major = 0, minor = 0;
+        if (::uname(&names) != 0 || std::sscanf(names.release, "%d.%d", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
+#else
+    return false;
+#endif
+}
+
+std::string flushFileSystem([[maybe_unused]] int handle) {
+#if defined(__linux__)
+    if (handle < 0) return std::strerror(EBADF);
+    if (::syncfs(handle) != 0) return std::strerror(errno);
+    return {};
+#else
+    return std::strerror(ENOSYS);
+#endif
+}
+
+std::string replaceFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+    return {};
 }
 
 std::string folderWriteProblem(const std::string& folder) {
@@ -160,10 +231,30 @@ void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t 
 namespace vellumor::platform {
 
 void keepOwnerAndMode(int, const std::string&) {}
+bool nameStatus(const std::string&, NameStatus&) {
+    return false;
+}
+void keepOwnerAndMode(int, const std::string&, const NameStatus&) {}
 std::string flushToDisk(int) {
     return {};
 }
 void flushFolder(const std::string&) {}
+int openFolder(const std::string&) {
+    return -1;
+}
+void closeFolder(int) {}
+void flushFolder(int) {}
+bool canFlushFileSystem() {
+    return false;
+}
+std::string flushFileSystem(int) {
+    return "The file system cannot be flushed as a whole";
+}
+std::string replaceFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::u8path(from), std::filesystem::u8path(to), error);
+    return error ? error.message() : std::string();
+}
 // Without a status change time, a rewrite that puts the modification time back passes for the
 // same content.
 bool fileTimes(const std::string& path, std::int64_t& size, std::int64_t& modified,

@@ -118,8 +118,12 @@ std::string writableImageName(const std::string& path) {
     return said + ": end it in .png or .bmp";
 }
 
-FileResult writeTextureImage(const std::string& path, int width, int height,
-                             const std::vector<RgbTriple>& pixels) {
+namespace {
+
+// Encodes the image in the format `path`'s ending names and hands the bytes to `write`.
+template <typename Write>
+FileResult encodeTextureImage(const std::string& path, int width, int height,
+                              const std::vector<RgbTriple>& pixels, Write&& write) {
     if (std::string why = writableImageName(path); !why.empty()) {
         return FileResult::failed(path, std::move(why));
     }
@@ -135,10 +139,26 @@ FileResult writeTextureImage(const std::string& path, int width, int height,
         }
         const ByteBlock parts[] = {{reinterpret_cast<const std::uint8_t*>(encoded.constData()),
                                     std::size_t(encoded.size())}};
-        return writeFileAtomically(path, parts);
+        return write(std::span<const ByteBlock>(parts));
     } catch (const std::bad_alloc&) {
         return FileResult::failed(path, "There is not enough memory to write the image");
     }
+}
+
+}  // namespace
+
+FileResult writeTextureImage(const std::string& path, int width, int height,
+                             const std::vector<RgbTriple>& pixels) {
+    return encodeTextureImage(path, width, height, pixels, [&](std::span<const ByteBlock> parts) {
+        return writeFileAtomically(path, parts);
+    });
+}
+
+FileResult writeTextureImage(FolderWrite& files, const std::string& name, int width, int height,
+                             const std::vector<RgbTriple>& pixels) {
+    return encodeTextureImage(name, width, height, pixels, [&](std::span<const ByteBlock> parts) {
+        return files.add(name, parts);
+    });
 }
 
 namespace {

@@ -13,6 +13,8 @@
 
 namespace vellumor {
 
+class FolderWrite;
+
 // The colour this file family treats as transparent; texels off the map are written in it.
 constexpr RgbTriple kTransparent{255, 0, 255};
 
@@ -72,6 +74,9 @@ std::vector<RgbTriple> scaledTexels(const PictureRows& picture, int width, int h
 // (any case), as a 24-bit Windows bitmap when it ends in ".bmp"; atomically. Any other name is
 // refused (writableImageName) and nothing is written.
 FileResult writeTextureImage(const std::string& path, int width, int height,
+                             const std::vector<RgbTriple>& pixels);
+// The same as the file `name` of a write of many files into one folder.
+FileResult writeTextureImage(FolderWrite& files, const std::string& name, int width, int height,
                              const std::vector<RgbTriple>& pixels);
 
 // Reads any image Qt reads, up to kMaxImageSide either way, into `out`; `out` is only written on

@@ -47,6 +47,7 @@ TexturesDock::TexturesDock(QWidget* parent, MapModel& map)
     m_view->setObjectName("TexturesList");
     m_view->setAccessibleName("Textures list");
     m_view->setModel(m_table);
+    m_view->setItemDelegate(new TextureTextDelegate(m_view, *m_table));
     m_view->setItemDelegateForColumn(TexturesTable::Picture,
                                      new TexturePictureDelegate(m_view, m_map, m_list));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "document/texture_names.h"
 #include "imaging/texture_image.h"
@@ -60,6 +61,10 @@ QVariant TexturesTable::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QString TexturesTable::text(int row, int column) const {
+    return data(index(row, column), Qt::DisplayRole).toString();
 }
 
 QVariant TexturesTable::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -130,14 +135,26 @@ void TexturesTable::namesChanged() {
         emit dataChanged(index(0, Group), index(int(m_records.size()) - 1, Name));
 }
 
+void paintCellGround(QPainter* painter, const QStyleOptionViewItem& option) {
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : option.state & QStyle::State_Active   ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = option.palette.color(
+            group, option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+}
+
 void TexturePictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    QStyleOptionViewItem item(option);
-    initStyleOption(&item, index);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
-
+    paintCellGround(painter, option);
     const Bitmap* surface = m_map.surfacePixels();
     const int record = index.data(TexturesTable::kRecordRole).toInt();
     if (!surface || record < 0 || record >= m_list.size()) return;
@@ -149,7 +166,10 @@ void TexturePictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const qreal ratio = painter->device()->devicePixelRatioF();
     const int width = std::max(1, int(std::lround(size.width() * ratio)));
     const int height = std::max(1, int(std::lround(size.height() * ratio)));
-    QImage picture(width, height, QImage::Format_RGB32);
+    if (m_picture.width() < width || m_picture.height() < height)
+        m_picture = QImage(std::max(width, m_picture.width()), std::max(height, m_picture.height()),
+                           QImage::Format_RGB32);
+    QImage& picture = m_picture;
     const int rows = std::min(m_map.document().TextureMap.rows(), surface->height());
     const QRgb magenta = qRgb(kTransparent.R, kTransparent.G, kTransparent.B);
     std::int64_t columns[4 * kBox];  // the map column of each picture column
@@ -176,7 +196,59 @@ void TexturePictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QRect cell = option.rect;
     painter->drawImage(QPoint(cell.x() + (cell.width() - size.width()) / 2,
                               cell.y() + (cell.height() - size.height()) / 2),
-                       picture);
+                       picture, QRect(0, 0, width, height));
+}
+
+TextureTextDelegate::TextureTextDelegate(QObject* parent, const TexturesTable& table)
+    : QStyledItemDelegate(parent), m_table(table) {
+    // Whatever changes a text (names, uses, a record's rectangle, a new table) comes as one of
+    // these; a picture's change alone does not.
+    connect(&table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                if (to.column() > TexturesTable::Picture || from.column() > TexturesTable::Picture)
+                    forget();
+            });
+    connect(&table, &QAbstractItemModel::modelReset, this, [this] { forget(); });
+}
+
+void TextureTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    paintCellGround(painter, option);
+    const int row = index.row(), column = index.column();
+    if (std::size_t(row) >= m_table.records().size()) return;
+    if (option.font != m_font) {
+        m_laidOut.clear();
+        m_font = option.font;
+    }
+    // A few screens' worth is kept; scrolling far lays out anew.
+    constexpr std::size_t kKept = 4096;
+    if (m_laidOut.size() > kKept) m_laidOut.clear();
+    constexpr int kMargin = 4;
+    const int width = std::max(0, option.rect.width() - 2 * kMargin);
+    const std::uint64_t key =
+        std::uint64_t(m_table.records()[std::size_t(row)]) * TexturesTable::Columns +
+        std::uint64_t(column);
+    LaidOut& cell = m_laidOut[key];
+    if (cell.width != width || cell.text.text().isNull()) {
+        const QFontMetrics metrics(option.font);
+        QString text = metrics.elidedText(m_table.text(row, column), Qt::ElideRight, width);
+        cell.text = QStaticText(text.isNull() ? QString("") : text);
+        cell.text.setTextFormat(Qt::PlainText);
+        cell.text.prepare(QTransform(), option.font);
+        cell.width = width;
+    }
+    const QSizeF size = cell.text.size();
+    const qreal x = column == TexturesTable::Number
+                        ? option.rect.right() - kMargin - size.width() + 1
+                        : option.rect.x() + kMargin;
+    const qreal y = option.rect.y() + (option.rect.height() - size.height()) / 2;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : option.state & QStyle::State_Active   ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    painter->setPen(option.palette.color(
+        group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawStaticText(QPointF(x, y), cell.text);
 }
 
 QSize TexturePictureDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

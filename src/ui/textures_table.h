@@ -2,9 +2,13 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QImage>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include "editor/map_model.h"
@@ -26,6 +30,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The text of a cell, as data() gives it for display.
+    QString text(int row, int column) const;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
@@ -72,6 +78,32 @@ public:
 private:
     const MapModel& m_map;
     const TextureList& m_list;
+    mutable QImage m_picture;  // the box the pictures are sampled into, one after another
 };
+
+// Draws the text cells of the list without the style's item machinery: the row's ground only
+// when it is selected, and each cell's text laid out once and kept while its record, width and
+// font stay the same.
+class TextureTextDelegate final : public QStyledItemDelegate {
+public:
+    TextureTextDelegate(QObject* parent, const TexturesTable& table);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // The texts changed: laid out anew when next drawn.
+    void forget() const { m_laidOut.clear(); }
+
+private:
+    struct LaidOut {
+        int width = 0;
+        QStaticText text;
+    };
+    const TexturesTable& m_table;
+    mutable std::unordered_map<std::uint64_t, LaidOut> m_laidOut;  // by record and column
+    mutable QFont m_font;
+};
+
+// The ground of a list cell: the selection's colour when it is selected, the focus frame on the
+// current cell; nothing otherwise, the view having filled its background.
+void paintCellGround(QPainter* painter, const QStyleOptionViewItem& option);
 
 }  // namespace vellumor

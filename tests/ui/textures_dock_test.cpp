@@ -196,6 +196,26 @@ TEST_F(TexturesList, SelectionGoesToTheFolderExport) {
     EXPECT_EQ(dock().selectedRecords().size(), 8u);
 }
 
+// A cell's text is laid out once and kept; a new name or a record of another size shows at once.
+TEST_F(TexturesList, CellsShowTheirTextsAnewAfterAChange) {
+    const auto shown = [&](int row, int column) {
+        QCoreApplication::processEvents();
+        return view().viewport()->grab(view().visualRect(table().index(row, column))).toImage();
+    };
+    const QImage name = shown(4, TexturesTable::Name), size = shown(4, TexturesTable::Size);
+    EXPECT_EQ(shown(4, TexturesTable::Name), name);
+    state.map.setTextureName(4, "Stone");
+    EXPECT_NE(shown(4, TexturesTable::Name), name);
+    state.map.setTextureName(4, "");
+    EXPECT_EQ(shown(4, TexturesTable::Name), name);
+
+    TextureRecord smaller = document().Textures[4];
+    smaller.Width = 7;
+    state.map.setRecord(4, smaller);
+    EXPECT_EQ(cell(4, TexturesTable::Size), "8 x 16");
+    EXPECT_NE(shown(4, TexturesTable::Size), size);
+}
+
 // A change of the map redraws the rows whose rectangles it touched, and no other.
 TEST_F(TexturesList, PicturesFollowPaintUndoAndImport) {
     QSignalSpy changed(&table(), &QAbstractItemModel::dataChanged);
