@@ -21,6 +21,9 @@ namespace {
 const char* const kShownKey = "view/model";
 const char* const kNoOpenGL =
     "The model cannot be shown: OpenGL 3.3 is not available on this display.";
+// The display offered OpenGL, but the view's own context or its shaders failed.
+const char* const kCannotDraw =
+    "The model cannot be shown: OpenGL failed to start drawing on this display.";
 
 }  // namespace
 
@@ -190,6 +193,8 @@ void ModelDock::showStatus() {
     QString line;
     if (!openGLAvailable()) {
         line = kNoOpenGL;
+    } else if (m_view && !m_view->drawing()) {
+        line = kCannotDraw;
     } else if (!m_map.hasDocument()) {
         line = "No WAD is loaded.";
     } else if (!objects.readable()) {
@@ -204,7 +209,7 @@ void ModelDock::showStatus() {
     }
     m_message->setText(line);
     m_message->setVisible(!line.isEmpty());
-    m_frame->setEnabled(m_view && m_model.valid());
+    m_frame->setEnabled(m_view && m_view->drawing() && m_model.valid());
     m_status->setText({});
 }
 
