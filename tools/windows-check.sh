@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh --windows
 
 qt=$(pkg-config --variable=includedir Qt6Core)
-flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Isrc -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets"
+flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -Isrc -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets" -I"$qt/QtOpenGL"
        '-DVELLUMOR_DATA_FROM_BINARY="../share/vellumor"' '-DVELLUMOR_VERSION="0"'
        '-DVELLUMOR_MODULE_NAME="vellumor-window.dll"' '-DVELLUMOR_MODULE_FROM_BINARY="../lib/vellumor/modules"')
 failed=0
