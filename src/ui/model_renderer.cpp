@@ -202,14 +202,7 @@ void ModelRenderer::run() {
     }
     std::unique_lock lock(m_mutex);
     while (waitForWork(lock)) {
-        Work work = std::exchange(m_work, {});
-        const ModelSight sight = m_sight;
-        const bool grab = std::exchange(m_grab, false);
-        const std::uint64_t asked = m_asked;
-        lock.unlock();
-        render(std::move(work), sight, grab);
-        lock.lock();
-        m_drawn = asked;
+        drawAsked(lock);
         if (m_drawn >= m_asked) m_hurry = false;
         m_last = std::chrono::steady_clock::now();
         m_done.notify_all();
@@ -238,6 +231,11 @@ bool ModelRenderer::waitForWork(std::unique_lock<std::mutex>& lock) {
 void ModelRenderer::step() {
     std::unique_lock lock(m_mutex);
     if (m_asked <= m_drawn || m_started <= 0) return;
+    drawAsked(lock);
+}
+
+// Draws what was asked for up to now, with the lock let go while it draws.
+void ModelRenderer::drawAsked(std::unique_lock<std::mutex>& lock) {
     Work work = std::exchange(m_work, {});
     const ModelSight sight = m_sight;
     const bool grab = std::exchange(m_grab, false);

@@ -104,6 +104,7 @@ private:
     bool init();
     void release();
     bool waitForWork(std::unique_lock<std::mutex>& lock);
+    void drawAsked(std::unique_lock<std::mutex>& lock);
     void render(Work work, const ModelSight& sight, bool grab);
     void upload(const Work& work);
     void draw(const ModelSight& sight);

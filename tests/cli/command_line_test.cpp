@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "batch_run.h"
 #include "cli/command_line.h"
 #include "cli/map_commands.h"
 #include "commands/bitmap_commands.h"
@@ -39,16 +40,10 @@ using testing::Bytes;
 using testing::readFile;
 using testing::writeFile;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::BatchOutcome;
 
 Outcome vellumor(const QStringList& arguments) {
-    std::ostringstream out, err;
-    const int status = runBatchCommandLine(arguments, out, err, &runMapCommand);
-    return {status, out.str(), err.str()};
+    return testing::runBatch(arguments, &runMapCommand);
 }
 
 // Every file of a folder with its bytes, to show that a command wrote nothing.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 
+#include "batch_run.h"
 #include "cli/command_line.h"
 #include "cli/map_commands.h"
 #include "support/files.h"
@@ -17,16 +18,10 @@ namespace {
 
 using testing::MeshFields;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::BatchOutcome;
 
 Outcome vellumor(const QStringList& arguments) {
-    std::ostringstream out, err;
-    const int status = runBatchCommandLine(arguments, out, err, &runMapCommand);
-    return {status, out.str(), err.str()};
+    return testing::runBatch(arguments, &runMapCommand);
 }
 
 // The lines of `text` that start with `key` and a space, without it.

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "batch_run.h"
 #include "cli/command_line.h"
 #include "document/wad_objects.h"
 #include "support/files.h"
@@ -18,16 +19,10 @@ namespace {
 
 using testing::Bytes;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::BatchOutcome;
 
 Outcome vellumor(const QStringList& arguments) {
-    std::ostringstream out, err;
-    const int status = runBatchCommandLine(arguments, out, err, nullptr);
-    return {status, out.str(), err.str()};
+    return testing::runBatch(arguments, nullptr);
 }
 
 QJsonObject jsonOf(const std::string& text) {

@@ -60,7 +60,9 @@ protected:
         form.objectsDock()->list()->setCurrentItem(form.objectsDock()->list()->topLevelItem(0));
         form.VWMODEL->trigger();
         // The view is a window of its own, laid out and shown by its container.
-        if (view()) EXPECT_TRUE(QTest::qWaitForWindowExposed(view()));
+        if (view()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view()));
+        }
     }
     QColor centre() {
         const QImage frame = view()->grabFramebuffer();
