@@ -154,15 +154,21 @@ std::string pngFolder(const std::string& name) {
     return folder;
 }
 
+// Texture `i`'s image as Qt's writers take it, over `texels`, which hold its pixels.
+QImage textureImage(const MapModel& map, std::size_t i, std::vector<RgbTriple>& texels) {
+    const TextureRect rect = ComputeTextureRect(map.document().Textures[i]);
+    texels = texturePixels(map, rect);
+    return QImage(reinterpret_cast<const uchar*>(texels.data()), rect.TexWidth, rect.TexHeight,
+                  qsizetype(rect.TexWidth) * 3, QImage::Format_RGB888);
+}
+
 // Qt's own PNG write of each texture's image, by the same texels.
 void qtWrite(const MapModel& map, const std::string& folder) {
     const WadDocument& document = map.document();
     for (std::size_t i = 0; i < document.Textures.size(); ++i) {
-        const TextureRect rect = ComputeTextureRect(document.Textures[i]);
-        const std::vector<RgbTriple> texels = texturePixels(map, rect);
-        const QImage image(reinterpret_cast<const uchar*>(texels.data()), rect.TexWidth,
-                           rect.TexHeight, qsizetype(rect.TexWidth) * 3, QImage::Format_RGB888);
-        image.save(QString::fromStdString(folder + "/" + std::to_string(i) + ".png"), "png");
+        std::vector<RgbTriple> texels;
+        textureImage(map, i, texels)
+            .save(QString::fromStdString(folder + "/" + std::to_string(i) + ".png"), "png");
     }
 }
 
@@ -170,10 +176,8 @@ void qtWrite(const MapModel& map, const std::string& folder) {
 void qtEncode(const MapModel& map) {
     const WadDocument& document = map.document();
     for (std::size_t i = 0; i < document.Textures.size(); ++i) {
-        const TextureRect rect = ComputeTextureRect(document.Textures[i]);
-        const std::vector<RgbTriple> texels = texturePixels(map, rect);
-        const QImage image(reinterpret_cast<const uchar*>(texels.data()), rect.TexWidth,
-                           rect.TexHeight, qsizetype(rect.TexWidth) * 3, QImage::Format_RGB888);
+        std::vector<RgbTriple> texels;
+        const QImage image = textureImage(map, i, texels);
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);

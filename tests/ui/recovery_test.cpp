@@ -58,6 +58,22 @@ protected:
         program->form.autosave().saveNow();
         program->form.autosave().finishWrite();
     }
+    // The recovery copy and its note as they are now, to be put back as a killed program leaves
+    // them once the program is gone (its end removes them).
+    struct LeftCopy {
+        std::string path;
+        Bytes wad, note;
+        void putBack() const {
+            testing::writeFile(path, wad);
+            testing::writeFile(path + ".note", note);
+        }
+    };
+    LeftCopy endLeavingCopy() {
+        const std::string kept = copy();
+        LeftCopy left{kept, testing::readFile(kept), testing::readFile(kept + ".note")};
+        program.reset();
+        return left;
+    }
     // What Save Wad File writes for the document now.
     Bytes saved() {
         EXPECT_TRUE(writeWadFile(dir.file("reference.wad"), program->document()).isDone());
@@ -115,10 +131,8 @@ TEST_F(Recovery, SaveWritesTheOriginalOrAsksWhenItIsGone) {
     edit(*program);
     autosave();
     const Bytes expected = saved();
-    const std::string kept = copy();
-    const Bytes copyBytes = testing::readFile(kept);
-    const Bytes noteBytes = testing::readFile(kept + ".note");
-    program.reset();
+    const LeftCopy left = endLeavingCopy();
+    const std::string& kept = left.path;
     for (const bool gone : {false, true}) {
         SCOPED_TRACE(gone ? "the original gone" : "the original there");
         testing::writeFile(dir.file("in.wad"), testing::makeWad(3, 40, 100));
@@ -127,8 +141,7 @@ TEST_F(Recovery, SaveWritesTheOriginalOrAsksWhenItIsGone) {
             dir.file("in.wad"),
             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         if (gone) std::remove(dir.file("in.wad").c_str());
-        testing::writeFile(kept, copyBytes);
-        testing::writeFile(kept + ".note", noteBytes);
+        left.putBack();
         testing::Program next;
         useFolder(next);
         next.form.endProgram = [] {};
@@ -150,12 +163,7 @@ TEST_F(Recovery, SaveOfARecoveredCopyAsksWhenItsFileChangedSinceTheLoad) {
     edit(*program);
     autosave();
     const Bytes expected = saved();
-    const std::string kept = copy();
-    const Bytes copyBytes = testing::readFile(kept);
-    const Bytes noteBytes = testing::readFile(kept + ".note");
-    program.reset();
-    testing::writeFile(kept, copyBytes);  // as a killed program leaves them
-    testing::writeFile(kept + ".note", noteBytes);
+    endLeavingCopy().putBack();
     Bytes other = testing::makeWad(3, 40, 100);
     other.insert(other.end(), 16, 0xA5);
     testing::writeFile(dir.file("in.wad"), other);
