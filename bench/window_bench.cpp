@@ -56,34 +56,23 @@ void BM_BuildMapImage(benchmark::State& state) {
 BENCHMARK(BM_BuildMapImage)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one autosave costs the window's thread: the snapshot of what a save would write and the
-// start of its write, which runs on another thread (waited for outside the timing).
+// start of its write, which runs on another thread (waited for outside the timing). The memcpy it
+// is held against is timed beside each snapshot, after the same write: what the disk's writing
+// leaves the machine doing slows both alike.
 void BM_AutosaveSnapshot(benchmark::State& state) {
     LoadedWindow window(int(state.range(0)));
     window.state.map.markModified();
     const WadDocument& document = window.document();
     const std::size_t bytes = 12 + document.Textures.size() * sizeof(TextureRecord) +
                               document.TextureMap.byteCount() + document.WadTail.size();
-    const double baseline = memcpySeconds(bytes);
     Autosave& autosave = window.form.autosave();
     // The first snapshot, untimed: what it finds no memory kept for is taken here.
     FaultCount first;
     first.around([&] { autosave.saveNow(); });
-    autosave.finishWrite();
-    double total = 0;
-    FaultCount faults;
-    for (auto _ : state) {
-        faults.start();
-        const auto start = Clock::now();
-        autosave.saveNow();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-        faults.stop();
-        state.PauseTiming();
-        autosave.finishWrite();
-        state.ResumeTiming();
-    }
-    state.counters["x_memcpy"] = total / double(state.iterations()) / baseline;
-    faults.report(state);
     state.counters["faults_first"] = double(first.total());
+    againstMemcpy(
+        state, bytes, [&] { autosave.finishWrite(); }, [&] { autosave.saveNow(); });
+    autosave.finishWrite();
 }
 BENCHMARK(BM_AutosaveSnapshot)
     ->Arg(128)

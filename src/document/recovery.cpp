@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/streaming_copy.h"
 #include "document/file_io.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
@@ -68,8 +69,16 @@ void saveSnapshot(const WadDocument& document, WadDocument& snapshot) {
     snapshot.NumTextures = document.NumTextures;
     snapshot.Textures = document.Textures;
     snapshot.MapBytes = document.MapBytes;
-    snapshot.TextureMap = document.TextureMap;
-    snapshot.WadTail = document.WadTail;
+    if (snapshot.TextureMap.rows() != document.TextureMap.rows() ||
+        snapshot.TextureMap.bytes().data() == nullptr) {
+        snapshot.TextureMap = TextureMap::uninitialized(document.TextureMap.rows());
+    }
+    // Past the caches: only the thread that writes the copy reads it, and this one goes on with
+    // the document.
+    streamingCopy(snapshot.TextureMap.bytes().data(), document.TextureMap.bytes().data(),
+                  document.TextureMap.byteCount());
+    snapshot.WadTail.resize(document.WadTail.size());
+    streamingCopy(snapshot.WadTail.data(), document.WadTail.data(), document.WadTail.size());
     snapshot.TextureNames = document.TextureNames;
     snapshot.KeptNameLines = document.KeptNameLines;
 }

@@ -26,7 +26,34 @@ Autosave::Autosave(MapModel& map, Dialogs& dialogs, std::string folder)
 }
 
 Autosave::~Autosave() {
-    if (m_thread.joinable()) m_thread.join();
+    if (!m_thread.joinable()) return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();  // a write under way ends first
+}
+
+void Autosave::writeLoop() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_job || m_stop; });
+        if (!m_job) return;
+        const Job job = std::move(*m_job);
+        m_job.reset();
+        lock.unlock();
+        // Nothing may leave the thread: memory that runs out is a failed write like any other.
+        FileResult result = orOutOfMemory(job.store.folder(), [&] {
+            return job.store.write(job.original, *m_snapshot, VELLUMOR_VERSION, job.stamp);
+        });
+        lock.lock();
+        m_result = std::move(result);
+        m_done = true;
+        m_finished.notify_one();
+        QMetaObject::invokeMethod(
+            this, [this, number = job.number] { written(number); }, Qt::QueuedConnection);
+    }
 }
 
 void Autosave::changed() {
@@ -63,25 +90,30 @@ void Autosave::saveNow() {
     // for the next one, and freed here too: pixel memory belongs to this thread.
     if (!m_snapshot) m_snapshot = std::make_unique<WadDocument>();
     saveSnapshot(m_map.document(), *m_snapshot);
+    // Started once: a thread made for each copy would cost the window's thread its start.
+    if (!m_thread.joinable()) m_thread = std::thread([this] { writeLoop(); });
     m_writing = m_map.documentPath();
-    m_thread = std::thread([this, &snapshot = *m_snapshot, store = m_store, original = m_writing,
-                            stamp = m_map.fileStamp()] {
-        // Nothing may leave the thread: memory that runs out is a failed write like any other.
-        m_result = orOutOfMemory(store.folder(), [&] {
-            return store.write(original, snapshot, VELLUMOR_VERSION, stamp);
-        });
-        QMetaObject::invokeMethod(
-            this, [this] { written(); }, Qt::QueuedConnection);
-    });
+    {
+        const std::lock_guard lock(m_mutex);
+        m_job = Job{m_store, m_writing, m_map.fileStamp(), ++m_jobs};
+        m_done = false;
+    }
+    m_writingNow = true;
+    m_wake.notify_one();
 }
 
 void Autosave::finishWrite() {
-    if (writing()) written();
+    if (writing()) written(m_jobs);
 }
 
-void Autosave::written() {
-    if (!m_thread.joinable()) return;  // handled already by finishWrite
-    m_thread.join();
+void Autosave::written(std::uint64_t job) {
+    // Handled already by finishWrite, maybe with another write started since.
+    if (!m_writingNow || job != m_jobs) return;
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_done; });
+    }
+    m_writingNow = false;
     if (!m_result.isDone()) {
         if (!m_reported) m_dialogs.showMessage(kAutosaveFailed + inRunningText(m_result.reason));
         m_reported = true;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,9 +20,9 @@
 namespace vellumor {
 
 // Keeps a recovery copy of a modified document: within `delay` of a change, a snapshot of what a
-// save would write is taken on the window's thread and written on another. The copy goes when
-// the document is saved or let go. A failed write is reported once, and tried again after the
-// next change.
+// save would write is taken on the window's thread and written on another, which is started at
+// the first snapshot and kept until the end. The copy goes when the document is saved or let go.
+// A failed write is reported once, and tried again after the next change.
 class Autosave final : public QObject {
 public:
     static constexpr int kDelayMs = 30000;
@@ -41,16 +44,33 @@ public:
     void saveNow();
     // Waits for a write under way and handles its outcome.
     void finishWrite();
-    bool writing() const { return m_thread.joinable(); }
+    bool writing() const { return m_writingNow; }
 
 private:
-    void written();
+    // What the writing thread is handed: where the copy goes, and the file it belongs to.
+    struct Job {
+        RecoveryStore store;
+        std::string original;
+        FileStamp stamp;
+        std::uint64_t number = 0;
+    };
+    void writeLoop();
+    void written(std::uint64_t job);
 
     MapModel& m_map;
     Dialogs& m_dialogs;
     RecoveryStore m_store;
     QTimer m_timer;
-    std::thread m_thread;
+    std::thread m_thread;  // the writing thread, once a first snapshot has been taken
+    // Between the two threads, under the mutex: the job handed over, the writer's outcome, and
+    // whether the window is going.
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_finished;
+    std::optional<Job> m_job;
+    bool m_done = false;  // the job handed over is written, or failed
+    bool m_stop = false;
+    bool m_writingNow = false;                // a write was handed over and not yet handled
+    std::uint64_t m_jobs = 0;                 // handed over so far; the last is the one under way
     std::unique_ptr<WadDocument> m_snapshot;  // what the write under way writes, kept after it
     FileResult m_result;                      // of the write under way, read once it has ended
     std::string m_writing;                    // the file the document under way belongs to
