@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,8 @@ constexpr std::size_t kLeastChunked = std::size_t(16) << 10;
 constexpr std::size_t kMostChunked = kChunkBytes / 2;
 // Empty chunks kept for the next steps; beyond these they go back to the system.
 constexpr int kEmptyChunksKept = 2;
+// Chunks kept in memory ahead of the steps that will need them, once a step has needed one.
+constexpr std::size_t kReadyKept = 2;
 
 // The chunks and which of their 4 KiB units are taken, a bit per unit. A block is the first run of
 // free units long enough, in the chunk that has the fewest free units and still holds the run, so
@@ -39,7 +43,7 @@ constexpr int kEmptyChunksKept = 2;
 class ChunkStore {
 public:
     void* take(std::size_t units) {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         Chunk* best = nullptr;
         std::size_t bestAt = 0;
         for (Chunk& chunk : m_chunks) {
@@ -50,11 +54,10 @@ public:
             }
         }
         if (!best) {
-            void* memory = ::operator new(kChunkBytes, std::align_val_t(kChunkBytes), std::nothrow);
+            std::byte* memory = takeReady(lock);
             if (!memory) return nullptr;
-            platform::adviseHugePages(memory, kChunkBytes);
             try {
-                m_chunks.push_back(Chunk{static_cast<std::byte*>(memory)});
+                m_chunks.push_back(Chunk{memory});
             } catch (const std::bad_alloc&) {
                 ::operator delete(memory, std::align_val_t(kChunkBytes));
                 return nullptr;
@@ -79,7 +82,13 @@ public:
         const auto empty = std::count_if(m_chunks.begin(), m_chunks.end(),
                                          [](const Chunk& c) { return c.freeUnits == kUnits; });
         if (empty > kEmptyChunksKept) {
-            ::operator delete(chunk->memory, std::align_val_t(kChunkBytes));
+            // Its pages are in memory already: it is the next chunk a step needs, unless enough
+            // wait for that.
+            if (m_ready.size() < m_ready.capacity()) {
+                m_ready.push_back(chunk->memory);
+            } else {
+                ::operator delete(chunk->memory, std::align_val_t(kChunkBytes));
+            }
             m_chunks.erase(chunk);
         }
     }
@@ -90,6 +99,75 @@ public:
     }
 
 private:
+    // A chunk for the next step: one made ready beside, else one made here. New memory is dear
+    // where each page the system hands out costs a fault, and dearer where the machine's memory
+    // is itself lent page by page: from the first chunk a step needed on, a thread beside keeps
+    // the next few in memory, so that a paste or a stroke does not wait for them.
+    std::byte* takeReady(std::unique_lock<std::mutex>& lock) {
+        // The one under way costs no more to wait for than to make again.
+        m_readied.wait(lock, [this] { return !m_preparing || !m_ready.empty(); });
+        std::byte* memory = nullptr;
+        if (!m_ready.empty()) {
+            memory = m_ready.back();
+            m_ready.pop_back();
+        } else {
+            memory = static_cast<std::byte*>(
+                ::operator new(kChunkBytes, std::align_val_t(kChunkBytes), std::nothrow));
+            if (memory) platform::adviseHugePages(memory, kChunkBytes);
+        }
+        wantReady();
+        return memory;
+    }
+
+    // Under the lock: the thread beside is started, or woken to make up the chunks kept ready.
+    void wantReady() {
+        if (!m_started) {
+            try {
+                m_ready.reserve(kReadyKept);  // so that keeping a chunk never fails
+                std::thread([this] { prepare(); }).detach();
+                m_started = true;
+            } catch (const std::exception&) {
+                return;  // without it, each step's memory is made when it is needed
+            }
+        }
+        m_wanted = true;
+        m_wanting.notify_one();
+    }
+
+    // The thread beside: never ends, as the store is never destroyed.
+    void prepare() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wanting.wait(lock, [this] { return m_wanted; });
+            if (m_ready.size() >= kReadyKept) {
+                m_wanted = false;
+                continue;
+            }
+            m_preparing = true;
+            lock.unlock();
+            auto* memory = static_cast<std::byte*>(
+                ::operator new(kChunkBytes, std::align_val_t(kChunkBytes), std::nothrow));
+            if (memory) {
+                platform::adviseHugePages(memory, kChunkBytes);
+                // A write to every page brings it into memory here, not at a step's first write.
+                for (std::size_t at = 0; at < kChunkBytes; at += kUnitBytes) {
+                    static_cast<volatile std::byte*>(memory)[at] = std::byte{0};
+                }
+            }
+            lock.lock();
+            m_preparing = false;
+            if (memory && m_ready.size() < m_ready.capacity()) {
+                m_ready.push_back(memory);
+            } else if (memory) {
+                // Chunks given back filled the places meanwhile.
+                ::operator delete(memory, std::align_val_t(kChunkBytes));
+            } else {
+                m_wanted = false;  // no memory to be had: tried again at the next chunk taken
+            }
+            m_readied.notify_all();
+        }
+    }
+
     struct Chunk {
         std::byte* memory = nullptr;
         std::uint64_t taken[kUnits / 64] = {};
@@ -119,6 +197,11 @@ private:
 
     std::mutex m_mutex;
     std::vector<Chunk> m_chunks;
+    std::vector<std::byte*> m_ready;  // chunks in memory, for the next steps; none in use
+    std::condition_variable m_wanting, m_readied;
+    bool m_wanted = false;     // fewer than kReadyKept are ready
+    bool m_preparing = false;  // the thread beside is making one
+    bool m_started = false;    // the thread beside runs
 };
 
 // Never destroyed: a step in a static object may outlive any order of destruction at exit.

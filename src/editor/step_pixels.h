@@ -11,7 +11,8 @@ namespace vellumor {
 // copied. Blocks of a texture's size come from chunks of 2 MiB (huge pages where the system has
 // them) that every step shares: a block given back by a step that was dropped, undone past or
 // replaced serves the next, and new memory arrives a chunk at a time instead of as a page fault
-// for every 4 KiB a paste or a stroke keeps. For the one user-interface thread only.
+// for every 4 KiB a paste or a stroke keeps, brought into memory ahead of need by a thread
+// beside. For the one user-interface thread only.
 class StepPixels {
 public:
     StepPixels() = default;
@@ -30,7 +31,8 @@ public:
     // `count` pixels, the first ones kept (as far as both hold them), any new ones undefined.
     void resize(std::size_t count);
 
-    // Bytes the chunks hold, blocks in use and free together.
+    // Bytes the chunks hold, blocks in use and free together; the few kept ready for the next
+    // steps, none of them in use, are not counted.
     static std::size_t chunkBytes();
 
 private:
