@@ -97,6 +97,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_chunks.size() * kChunkBytes;
     }
+    std::size_t readyBytes() {
+        std::lock_guard lock(m_mutex);
+        return m_ready.size() * kChunkBytes;
+    }
 
 private:
     // A chunk for the next step: one made ready beside, else one made here. New memory is dear
@@ -269,6 +273,10 @@ void StepPixels::release() {
 
 std::size_t StepPixels::chunkBytes() {
     return store().bytes();
+}
+
+std::size_t StepPixels::readyBytes() {
+    return kChunks ? store().readyBytes() : 0;
 }
 
 }  // namespace vellumor

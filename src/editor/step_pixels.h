@@ -34,6 +34,8 @@ public:
     // Bytes the chunks hold, blocks in use and free together; the few kept ready for the next
     // steps, none of them in use, are not counted.
     static std::size_t chunkBytes();
+    // Bytes of the chunks kept ready, in memory, for the next steps.
+    static std::size_t readyBytes();
 
 private:
     void release();

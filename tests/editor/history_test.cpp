@@ -2,7 +2,11 @@
 // The history's memory bound: which steps it drops and which it keeps.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "editor/history.h"
@@ -139,6 +143,39 @@ TEST(StepPixels, BlocksGivenBackServeTheNextAndEmptyChunksGo) {
         }
     }
     EXPECT_LE(StepPixels::chunkBytes(), before + 2 * kChunk);
+}
+
+// Once a step has needed a new chunk, the next ones are brought into memory beside: the steps
+// that fill them cost the window's thread no page faults.
+TEST(StepPixels, TheNextChunksAreInMemoryBeforeAStepWritesThem) {
+    constexpr std::size_t kTexture = 256 * 256;  // 192 KiB: ten to a chunk
+    constexpr std::size_t kChunk = std::size_t(2) << 20;
+    std::vector<StepPixels> steps;
+    steps.reserve(200);
+    // Fills what the chunks held before, until a step needs a new one.
+    const std::size_t held = StepPixels::chunkBytes();
+    while (StepPixels::chunkBytes() == held && steps.size() < 100) steps.emplace_back(kTexture);
+    if (StepPixels::chunkBytes() == held) GTEST_SKIP() << "steps take the heap's memory here";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (StepPixels::readyBytes() < 2 * kChunk && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(StepPixels::readyBytes(), 2 * kChunk);
+    // The chunk just taken is filled first, then both that were ready.
+    const std::size_t start = StepPixels::chunkBytes();
+    const auto threadFaults = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    const long before = threadFaults();
+    while (StepPixels::chunkBytes() < start + 2 * kChunk) {
+        steps.emplace_back(kTexture);
+        std::fill_n(steps.back().data(), kTexture, RgbTriple{1, 2, 3});
+    }
+    // Without the chunks ready, each new one faults at its first write: once on huge pages, and
+    // once a page without.
+    EXPECT_LT(threadFaults() - before, 2);
 }
 
 }  // namespace
