@@ -211,16 +211,26 @@ std::string TailReader::read(TailLayout& layout) {
     const std::vector<ObjectMesh>& meshes = m_scratch.meshes;
     std::vector<std::int32_t>& pointerMesh = m_scratch.pointerMesh;
     pointerMesh.resize(pointerCount);
+    // Pointers mostly name the meshes in turn: the one after the last found is tried first, and
+    // the search, whose every step is a branch the processor cannot foresee, runs only when
+    // that misses.
+    std::size_t next = 0;
     for (std::uint32_t i = 0; i < pointerCount; ++i) {
         const std::uint32_t offset = u32At(pointers + std::size_t(i) * 4);
-        const auto found = std::lower_bound(
-            meshes.begin(), meshes.end(), offset,
-            [](const ObjectMesh& mesh, std::uint32_t at) { return mesh.offset < at; });
-        if (found == meshes.end() || found->offset != offset) {
+        std::size_t found = next;
+        if (found >= meshes.size() || meshes[found].offset != offset) {
+            found = std::size_t(
+                std::lower_bound(
+                    meshes.begin(), meshes.end(), offset,
+                    [](const ObjectMesh& mesh, std::uint32_t at) { return mesh.offset < at; }) -
+                meshes.begin());
+        }
+        if (found == meshes.size() || meshes[found].offset != offset) {
             return "mesh pointer " + std::to_string(i) + " (byte " + std::to_string(offset) +
                    " of the mesh data) hits no mesh start";
         }
-        pointerMesh[i] = std::int32_t(found - meshes.begin());
+        pointerMesh[i] = std::int32_t(found);
+        next = found + 1;
     }
 
     // What animates the objects: skipped, only its size checked; where the mesh-tree links lie

@@ -43,10 +43,11 @@ struct WadObject {
     std::span<const RecordUse> records;  // lowest record first
 };
 
-// One object that uses a record, with the polygons of it that name the record.
+// One object that uses a record, with the polygons of it that name the record (as a RecordUse,
+// 32 bits count them).
 struct ObjectUse {
     std::int32_t object = 0;  // index into WadObjects::objects
-    std::int64_t polygons = 0;
+    std::uint32_t polygons = 0;
     bool operator==(const ObjectUse&) const = default;
 };
 
