@@ -219,11 +219,11 @@ std::string TailReader::read(TailLayout& layout) {
         const std::uint32_t offset = u32At(pointers + std::size_t(i) * 4);
         std::size_t found = next;
         if (found >= meshes.size() || meshes[found].offset != offset) {
-            found = std::size_t(
-                std::lower_bound(
-                    meshes.begin(), meshes.end(), offset,
-                    [](const ObjectMesh& mesh, std::uint32_t at) { return mesh.offset < at; }) -
-                meshes.begin());
+            found = std::size_t(std::lower_bound(meshes.begin(), meshes.end(), offset,
+                                                 [](const ObjectMesh& mesh, std::uint32_t at) {
+                                                     return mesh.offset < at;
+                                                 }) -
+                                meshes.begin());
         }
         if (found == meshes.size() || meshes[found].offset != offset) {
             return "mesh pointer " + std::to_string(i) + " (byte " + std::to_string(offset) +
