@@ -81,4 +81,9 @@ bool fileTimes(const std::string& path, std::int64_t& size, std::int64_t& modifi
 // Asks for huge pages behind a large block aligned to 2 MiB.
 void adviseHugePages(void* block, std::size_t bytes);
 
+// Names the calling thread, one that works beside the window's, as the system's tools show it
+// (at most 15 characters), and makes it give way to the window's: woken, it does not take the
+// processor from the thread that woke it, and it is served after it.
+void workBesideWindow(const char* name);
+
 }  // namespace vellumor::platform

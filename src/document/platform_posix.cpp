@@ -13,7 +13,11 @@
 #include <cstring>
 
 #if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #endif
 
@@ -218,6 +222,20 @@ void adviseHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t 
 #endif
 }
 
+void workBesideWindow([[maybe_unused]] const char* name) {
+#if defined(__linux__)
+    (void)::pthread_setname_np(::pthread_self(), name);
+    // A batch thread never preempts on waking: the window's thread, which woke it, finishes its
+    // event first instead of waiting on the same processor for the other to be done.
+    const sched_param normal{};
+    (void)::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &normal);
+    const auto self = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0) (void)::setpriority(PRIO_PROCESS, self, std::min(nice + 5, 19));
+#endif
+}
+
 }  // namespace vellumor::platform
 
 #else
@@ -275,6 +293,7 @@ std::string folderWriteProblem(const std::string&) {
     return {};
 }
 void adviseHugePages(void*, std::size_t) {}
+void workBesideWindow(const char*) {}
 
 RegularFileRead readRegularFile(const std::string& path, std::size_t limit) {
     namespace fs = std::filesystem;

@@ -140,6 +140,7 @@ private:
 
     // The thread beside: never ends, as the store is never destroyed.
     void prepare() {
+        platform::workBesideWindow("step memory");
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wanting.wait(lock, [this] { return m_wanted; });

@@ -2,6 +2,7 @@
 #include "ui/autosave.h"
 
 #include "commands/messages.h"
+#include "document/platform.h"
 
 #include <utility>
 
@@ -36,6 +37,7 @@ Autosave::~Autosave() {
 }
 
 void Autosave::writeLoop() {
+    platform::workBesideWindow("autosave");
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_job || m_stop; });

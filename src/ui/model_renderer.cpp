@@ -11,17 +11,11 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "base/pixels.h"
+#include "document/platform.h"
 
 namespace vellumor {
 
@@ -68,16 +62,6 @@ void main() {
     colour = vec4(shown, alpha);
 }
 )";
-
-// The frames give way to the window's own thread, which takes the user's input.
-void lowerPriority() {
-#if defined(__linux__)
-    const auto self = id_t(syscall(SYS_gettid));
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, self);
-    if (errno == 0) (void)setpriority(PRIO_PROCESS, self, std::min(nice + 5, 19));
-#endif
-}
 
 }  // namespace
 
@@ -189,7 +173,8 @@ void ModelRenderer::release() {
 }
 
 void ModelRenderer::run() {
-    lowerPriority();
+    // The frames give way to the window's own thread, which takes the user's input.
+    platform::workBesideWindow("model frames");
     const bool ok = init();
     {
         std::lock_guard lock(m_mutex);

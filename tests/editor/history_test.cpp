@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/history.h"
+#include "support/threads.h"
 
 namespace vellumor {
 namespace {
@@ -161,6 +162,8 @@ TEST(StepPixels, TheNextChunksAreInMemoryBeforeAStepWritesThem) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(StepPixels::readyBytes(), 2 * kChunk);
+    // The thread that makes them ready never keeps a paste waiting for the processor.
+    EXPECT_TRUE(testing::threadGivesWay("step memory"));
     // The chunk just taken is filled first, then both that were ready.
     const std::size_t start = StepPixels::chunkBytes();
     const auto threadFaults = [] {

@@ -25,6 +25,7 @@
 #include "document/wad_file.h"
 #include "support/file_size_limit.h"
 #include "support/program.h"
+#include "support/threads.h"
 
 namespace vellumor {
 namespace {
@@ -102,6 +103,15 @@ TEST_F(Recovery, TheCopyHoldsWhatASaveWritesAndANoteAndGoesWithTheSave) {
     program->form.SVWAD_Click();
     EXPECT_FALSE(testing::fileExists(copy()));
     EXPECT_FALSE(testing::fileExists(copy() + ".note"));
+}
+
+// The write is long (the whole file, flushed): the thread that makes it must not take the
+// processor from the window's thread, which woke it and has an event to finish.
+TEST_F(Recovery, TheCopyIsWrittenOnAThreadThatGivesWayToTheWindow) {
+    EXPECT_FALSE(testing::threadGivesWay("autosave"));
+    edit(*program);
+    autosave();
+    EXPECT_TRUE(testing::threadGivesWay("autosave"));
 }
 
 TEST_F(Recovery, TheCopyKeepsTheNamesBesideItAndTheyComeBackWithIt) {
