@@ -56,9 +56,11 @@ void BM_BuildMapImage(benchmark::State& state) {
 BENCHMARK(BM_BuildMapImage)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one autosave costs the window's thread: the snapshot of what a save would write and the
-// start of its write, which runs on another thread (waited for outside the timing). The memcpy it
-// is held against is timed beside each snapshot, after the same write: what the disk's writing
-// leaves the machine doing slows both alike.
+// start of its write, which runs on another thread (waited for outside the timing). Before each
+// snapshot a stroke paints a 64 x 64 texture on another page, untimed, as between two autosaves
+// of a day's work. The memcpy of the whole document it is held against is timed beside each
+// snapshot, after the same write: what the disk's writing leaves the machine doing slows both
+// alike. `first_x_memcpy` is the first snapshot, which copies everything.
 void BM_AutosaveSnapshot(benchmark::State& state) {
     LoadedWindow window(int(state.range(0)));
     window.state.map.markModified();
@@ -67,11 +69,23 @@ void BM_AutosaveSnapshot(benchmark::State& state) {
                               document.TextureMap.byteCount() + document.WadTail.size();
     Autosave& autosave = window.form.autosave();
     // The first snapshot, untimed: what it finds no memory kept for is taken here.
+    const double copy = memcpySeconds(bytes);
     FaultCount first;
-    first.around([&] { autosave.saveNow(); });
+    double firstSeconds = 0;
+    first.around([&] { firstSeconds = seconds([&] { autosave.saveNow(); }); });
     state.counters["faults_first"] = double(first.total());
-    againstMemcpy(
-        state, bytes, [&] { autosave.finishWrite(); }, [&] { autosave.saveNow(); });
+    state.counters["first_x_memcpy"] = firstSeconds / copy;
+    const int pages = document.TextureMap.rows() / 256;
+    int page = 0;
+    const auto paint = [&] {
+        autosave.finishWrite();
+        page = (page + 37) % pages;
+        const int top = page * 256 + 96;
+        window.state.map.beginStroke(0);
+        window.state.map.fill({96, top, 160, top + 64}, {std::uint8_t(page), 7, 9});
+        window.state.map.endStroke();
+    };
+    againstMemcpy(state, bytes, paint, [&] { autosave.saveNow(); });
     autosave.finishWrite();
 }
 BENCHMARK(BM_AutosaveSnapshot)

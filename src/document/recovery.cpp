@@ -65,20 +65,44 @@ WadDocument saveSnapshot(const WadDocument& document) {
 }
 
 void saveSnapshot(const WadDocument& document, WadDocument& snapshot) {
+    saveSnapshot(document, snapshot, ChangedRows{});
+}
+
+void ChangedRows::taken(int rows) {
+    // Sized here, off the brush's path: marking never allocates.
+    m_bands.assign((std::size_t(std::max(rows, 0)) + kBand - 1) / kBand, 0);
+    m_whole = false;
+}
+
+void saveSnapshot(const WadDocument& document, WadDocument& snapshot, const ChangedRows& changed) {
     snapshot.WadVersion = document.WadVersion;
     snapshot.NumTextures = document.NumTextures;
     snapshot.Textures = document.Textures;
     snapshot.MapBytes = document.MapBytes;
-    if (snapshot.TextureMap.rows() != document.TextureMap.rows() ||
-        snapshot.TextureMap.bytes().data() == nullptr) {
-        snapshot.TextureMap = TextureMap::uninitialized(document.TextureMap.rows());
+    const int rows = document.TextureMap.rows();
+    const bool whole = changed.whole() || snapshot.TextureMap.rows() != rows ||
+                       snapshot.TextureMap.bytes().data() == nullptr;
+    if (snapshot.TextureMap.rows() != rows || snapshot.TextureMap.bytes().data() == nullptr) {
+        snapshot.TextureMap = TextureMap::uninitialized(rows);
     }
     // Past the caches: only the thread that writes the copy reads it, and this one goes on with
     // the document.
-    streamingCopy(snapshot.TextureMap.bytes().data(), document.TextureMap.bytes().data(),
-                  document.TextureMap.byteCount());
-    snapshot.WadTail.resize(document.WadTail.size());
-    streamingCopy(snapshot.WadTail.data(), document.WadTail.data(), document.WadTail.size());
+    const auto copyRows = [&](int top, int bottom) {
+        const std::size_t from = std::size_t(top) * kMapRowBytes;
+        streamingCopy(snapshot.TextureMap.bytes().data() + from,
+                      document.TextureMap.bytes().data() + from,
+                      std::size_t(bottom - top) * kMapRowBytes);
+    };
+    if (whole) {
+        copyRows(0, rows);
+    } else {
+        changed.forEachRun(rows, copyRows);
+    }
+    // The tail changes only with the whole document.
+    if (whole || snapshot.WadTail.size() != document.WadTail.size()) {
+        snapshot.WadTail.resize(document.WadTail.size());
+        streamingCopy(snapshot.WadTail.data(), document.WadTail.data(), document.WadTail.size());
+    }
     snapshot.TextureNames = document.TextureNames;
     snapshot.KeptNameLines = document.KeptNameLines;
 }

@@ -24,9 +24,11 @@ Autosave::Autosave(MapModel& map, Dialogs& dialogs, std::string folder)
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelayMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { saveNow(); });
+    m_map.addListener(this);
 }
 
 Autosave::~Autosave() {
+    m_map.removeListener(this);
     if (!m_thread.joinable()) return;
     {
         const std::lock_guard lock(m_mutex);
@@ -72,6 +74,7 @@ void Autosave::discard() {
     m_again = false;
     finishWrite();
     m_snapshot.reset();  // no copy is planned: its memory goes
+    m_changedRows.addAll();
     m_timer.stop();
     if (m_copyOf) m_store.remove(*m_copyOf);
     m_copyOf.reset();
@@ -90,8 +93,12 @@ void Autosave::saveNow() {
     }
     // Only the copy is made here; the disk is written elsewhere. The snapshot's memory is kept
     // for the next one, and freed here too: pixel memory belongs to this thread.
-    if (!m_snapshot) m_snapshot = std::make_unique<WadDocument>();
-    saveSnapshot(m_map.document(), *m_snapshot);
+    if (!m_snapshot) {
+        m_snapshot = std::make_unique<WadDocument>();
+        m_changedRows.addAll();
+    }
+    saveSnapshot(m_map.document(), *m_snapshot, m_changedRows);
+    m_changedRows.taken(m_map.document().TextureMap.rows());
     // Started once: a thread made for each copy would cost the window's thread its start.
     if (!m_thread.joinable()) m_thread = std::thread([this] { writeLoop(); });
     m_writing = m_map.documentPath();

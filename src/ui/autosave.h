@@ -21,9 +21,10 @@ namespace vellumor {
 
 // Keeps a recovery copy of a modified document: within `delay` of a change, a snapshot of what a
 // save would write is taken on the window's thread and written on another, which is started at
-// the first snapshot and kept until the end. The copy goes when the document is saved or let go.
-// A failed write is reported once, and tried again after the next change.
-class Autosave final : public QObject {
+// the first snapshot and kept until the end. The snapshot is kept between copies, and only the
+// map's rows written since the last are copied into it. The copy goes when the document is saved
+// or let go. A failed write is reported once, and tried again after the next change.
+class Autosave final : public QObject, private MapModel::Listener {
 public:
     static constexpr int kDelayMs = 30000;
 
@@ -56,6 +57,10 @@ private:
     };
     void writeLoop();
     void written(std::uint64_t job);
+    void mapReplaced() override { m_changedRows.addAll(); }
+    void mapPixelsChanged(const PixelRect& area) override {
+        m_changedRows.add(area.top, area.bottom);
+    }
 
     MapModel& m_map;
     Dialogs& m_dialogs;
@@ -72,6 +77,7 @@ private:
     bool m_writingNow = false;                // a write was handed over and not yet handled
     std::uint64_t m_jobs = 0;                 // handed over so far; the last is the one under way
     std::unique_ptr<WadDocument> m_snapshot;  // what the write under way writes, kept after it
+    ChangedRows m_changedRows;                // of the map since the snapshot was taken
     FileResult m_result;                      // of the write under way, read once it has ended
     std::string m_writing;                    // the file the document under way belongs to
     std::optional<std::string> m_copyOf;      // the file the last copy written belongs to

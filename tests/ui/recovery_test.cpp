@@ -23,6 +23,7 @@
 #include "commands/messages.h"
 #include "document/texture_names.h"
 #include "document/wad_file.h"
+#include "editor/texture_geometry.h"
 #include "support/file_size_limit.h"
 #include "support/program.h"
 #include "support/threads.h"
@@ -112,6 +113,122 @@ TEST_F(Recovery, TheCopyIsWrittenOnAThreadThatGivesWayToTheWindow) {
     edit(*program);
     autosave();
     EXPECT_TRUE(testing::threadGivesWay("autosave"));
+}
+
+// A copy after the first brings only the map's written rows into the snapshot kept: after every
+// kind of change, it must still be exactly what a save writes. The map has 40 rows, in bands of
+// 16 rows: changes sit at a band's edges and at the map's end.
+TEST_F(Recovery, EachCopyAfterAChangeOfAnyKindIsWhatASaveWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(MapModel&)> before;  // made before the first copy
+        std::function<void(MapModel&)> after;   // made between the two copies
+    };
+    const auto stroke = [](MapModel& map, PixelRect area, RgbTriple colour) {
+        map.beginStroke(0);
+        map.fill(area, colour);
+        map.endStroke();
+    };
+    const auto none = [](MapModel&) {};
+    const Case cases[] = {
+        {"a stroke over a band's last and next's first row", none,
+         [&](MapModel& m) {
+             stroke(m, {2, 15, 9, 17}, {1, 2, 3});
+         }},
+        {"a stroke on a band's first row", none,
+         [&](MapModel& m) {
+             stroke(m, {0, 16, 256, 17}, {4, 5, 6});
+         }},
+        {"a stroke on a band's last row", none,
+         [&](MapModel& m) {
+             stroke(m, {0, 31, 256, 32}, {4, 5, 6});
+         }},
+        {"a stroke on the map's last row", none,
+         [&](MapModel& m) {
+             stroke(m, {250, 39, 256, 40}, {7, 8, 9});
+         }},
+        {"two strokes bands apart", none,
+         [&](MapModel& m) {
+             stroke(m, {0, 0, 1, 1}, {1, 1, 1});
+             stroke(m, {5, 33, 6, 34}, {2, 2, 2});
+         }},
+        {"an undo of a stroke copied before",
+         [&](MapModel& m) {
+             stroke(m, {3, 20, 40, 36}, {9, 9, 9});
+         },
+         [](MapModel& m) { m.undo(); }},
+        {"a redo",
+         [&](MapModel& m) {
+             stroke(m, {3, 20, 40, 36}, {9, 9, 9});
+             m.undo();
+         },
+         [](MapModel& m) { m.redo(); }},
+        {"a pasted block", none,
+         [](MapModel& m) {
+             m.putBlock({10, 14, 30, 18}, std::vector<RgbTriple>(80, {3, 3, 3}), 1);
+         }},
+        {"a texture placed with its pixels", none,
+         [](MapModel& m) {
+             TextureRecord record = m.document().Textures[1];
+             record.Width = 7;
+             record.Height = 3;
+             m.placeTexture(1, recordAt(record, 13, 27), std::vector<RgbTriple>(32, {6, 6, 6}));
+         }},
+        {"rows appended", none,
+         [](MapModel& m) {
+             ASSERT_TRUE(m.appendRows(16, {5, 0, 5}));
+         }},
+        {"a new map of the same height", none,
+         [](MapModel& m) {
+             TextureMap map = TextureMap::zeroed(40);
+             map(255, 39) = {1, 0, 0};
+             m.replaceMap(std::move(map));
+         }},
+        {"a record alone", none,
+         [](MapModel& m) {
+             TextureRecord record = m.document().Textures[2];
+             record.FlipX ^= 1;
+             m.setRecord(2, record);
+         }},
+        {"another document of the same sizes", none,
+         [](MapModel& m) {
+             WadDocument other = m.document();
+             other.WadTail.front() ^= 0xff;
+             other.TextureMap(0, 0) = {0xee, 0xee, 0xee};
+             m.replaceDocument(std::move(other), m.documentPath());
+             m.setTextureName(0, "changed");  // modified again, so that it is copied
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(program->loadWad(dir.file("in.wad")));
+        MapModel& map = program->state.map;
+        c.before(map);
+        edit(*program);
+        autosave();
+        ASSERT_EQ(testing::readFile(copy()), saved());
+        c.after(map);
+        ASSERT_TRUE(map.modified());
+        autosave();
+        EXPECT_EQ(testing::readFile(copy()), saved());
+    }
+}
+
+// Changes made while a copy is written reach the next.
+TEST_F(Recovery, ChangesWhileACopyIsWrittenReachTheNext) {
+    edit(*program);
+    autosave();
+    MapModel& map = program->state.map;
+    map.beginStroke(0);
+    map.fill({0, 10, 256, 12}, {1, 1, 1});
+    program->form.autosave().saveNow();  // under way while the stroke goes on
+    map.fill({0, 38, 256, 40}, {2, 2, 2});
+    map.endStroke();
+    program->form.autosave().saveNow();  // planned for after the one under way
+    program->form.autosave().finishWrite();
+    program->form.autosave().finishWrite();
+    EXPECT_FALSE(program->form.autosave().writing());
+    EXPECT_EQ(testing::readFile(copy()), saved());
 }
 
 TEST_F(Recovery, TheCopyKeepsTheNamesBesideItAndTheyComeBackWithIt) {
