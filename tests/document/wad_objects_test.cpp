@@ -167,6 +167,23 @@ TEST(WadObjects, DamagedTailsAreUnreadableWithTheirReason) {
          "polygon 1 of mesh 0 names record 8, past the table's 8 records"},
         {"unknown shape", [](ObjectsFields& f) { f.meshes[1].polygons[1].shape = 10; }, 0,
          "polygon 1 of mesh 1 has shape 10, neither a triangle (8) nor a quad (9)"},
+        // A mesh's records are checked after its polygons: the first problem in it is still
+        // the one named.
+        {"a record past the table, then an unknown shape",
+         [](ObjectsFields& f) {
+             f.meshes[1].polygons[0].texture = 8;
+             f.meshes[1].polygons[1].shape = 10;
+         },
+         0, "polygon 0 of mesh 1 names record 8, past the table's 8 records"},
+        {"an unknown shape, then a record past the table",
+         [](ObjectsFields& f) {
+             f.meshes[1].polygons[0].shape = 10;
+             f.meshes[1].polygons[1].texture = 8;
+         },
+         0, "polygon 0 of mesh 1 has shape 10, neither a triangle (8) nor a quad (9)"},
+        {"flipped quad naming the farthest record a field can",
+         [](ObjectsFields& f) { f.meshes[1].polygons[1].texture = flippedQuad(0x8000); }, 0,
+         "polygon 1 of mesh 1 names record 32768, past the table's 8 records"},
         {"odd quads without their padding",
          [](ObjectsFields& f) {
              f.meshes = {f.meshes[0]};
