@@ -41,6 +41,12 @@ public:
     // Everything may differ: a new map or document, or no snapshot kept.
     void addAll() { m_whole = true; }
     bool whole() const { return m_whole; }
+    // Whether row `row` was written since (any row, when the whole is).
+    bool marked(int row) const {
+        if (m_whole) return true;
+        const auto band = std::size_t(row) / kBand;
+        return row < 0 || band >= m_bands.size() || m_bands[band] != 0;
+    }
     // A snapshot of a map of `rows` rows was just taken: nothing differs from it.
     void taken(int rows);
     // Calls `copy(top, bottom)` for each run of changed rows, clipped to `rows`.

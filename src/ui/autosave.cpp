@@ -4,6 +4,7 @@
 #include "commands/messages.h"
 #include "document/platform.h"
 
+#include <cstring>
 #include <utility>
 
 #include <QStandardPaths>
@@ -109,6 +110,21 @@ void Autosave::saveNow() {
     }
     m_writingNow = true;
     m_wake.notify_one();
+}
+
+bool Autosave::snapshotAgrees() const {
+    if (!m_snapshot || m_changedRows.whole()) return true;
+    const WadDocument& document = m_map.document();
+    const TextureMap& map = document.TextureMap;
+    const TextureMap& kept = m_snapshot->TextureMap;
+    // A map of another height must have marked the whole.
+    if (kept.rows() != map.rows() || m_snapshot->WadTail != document.WadTail) return false;
+    for (int y = 0; y < map.rows(); ++y) {
+        if (!m_changedRows.marked(y) && std::memcmp(kept.row(y), map.row(y), kMapRowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Autosave::finishWrite() {

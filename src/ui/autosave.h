@@ -46,6 +46,9 @@ public:
     // Waits for a write under way and handles its outcome.
     void finishWrite();
     bool writing() const { return m_writingNow; }
+    // For checks: whether the snapshot kept holds the document's map and tail wherever no change
+    // has been marked since it was taken (true when none is kept).
+    bool snapshotAgrees() const;
 
 private:
     // What the writing thread is handed: where the copy goes, and the file it belongs to.

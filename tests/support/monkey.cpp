@@ -1035,6 +1035,8 @@ std::string Monkey::check(std::size_t messagesBefore, const Event& event, bool s
     Program& p = *m_program;
     const WadDocument& d = p.document();
     if (!p.state.map.surfaceMatchesMap()) return "MapSurface differs from TextureMap";
+    if (!p.form.autosave().snapshotAgrees())
+        return "the autosave's snapshot differs from the map where no change was marked";
     if (d.Textures.size() != std::size_t(std::max(d.NumTextures, 0)))
         return "the table has " + std::to_string(d.Textures.size()) + " records for NumTextures " +
                std::to_string(d.NumTextures);
