@@ -80,11 +80,10 @@ void saveSnapshot(const WadDocument& document, WadDocument& snapshot, const Chan
     snapshot.Textures = document.Textures;
     snapshot.MapBytes = document.MapBytes;
     const int rows = document.TextureMap.rows();
-    const bool whole = changed.whole() || snapshot.TextureMap.rows() != rows ||
-                       snapshot.TextureMap.bytes().data() == nullptr;
-    if (snapshot.TextureMap.rows() != rows || snapshot.TextureMap.bytes().data() == nullptr) {
-        snapshot.TextureMap = TextureMap::uninitialized(rows);
-    }
+    const bool fresh =
+        snapshot.TextureMap.rows() != rows || snapshot.TextureMap.bytes().data() == nullptr;
+    if (fresh) snapshot.TextureMap = TextureMap::uninitialized(rows);
+    const bool whole = fresh || changed.whole();
     // Past the caches: only the thread that writes the copy reads it, and this one goes on with
     // the document.
     const auto copyRows = [&](int top, int bottom) {
@@ -99,7 +98,7 @@ void saveSnapshot(const WadDocument& document, WadDocument& snapshot, const Chan
         changed.forEachRun(rows, copyRows);
     }
     // The tail changes only with the whole document.
-    if (whole || snapshot.WadTail.size() != document.WadTail.size()) {
+    if (whole) {
         snapshot.WadTail.resize(document.WadTail.size());
         streamingCopy(snapshot.WadTail.data(), document.WadTail.data(), document.WadTail.size());
     }
