@@ -75,7 +75,6 @@ void Autosave::discard() {
     m_again = false;
     finishWrite();
     m_snapshot.reset();  // no copy is planned: its memory goes
-    m_changedRows.addAll();
     m_timer.stop();
     if (m_copyOf) m_store.remove(*m_copyOf);
     m_copyOf.reset();
@@ -94,10 +93,8 @@ void Autosave::saveNow() {
     }
     // Only the copy is made here; the disk is written elsewhere. The snapshot's memory is kept
     // for the next one, and freed here too: pixel memory belongs to this thread.
-    if (!m_snapshot) {
-        m_snapshot = std::make_unique<WadDocument>();
-        m_changedRows.addAll();
-    }
+    // A snapshot made afresh has no map yet, so it is copied whole whatever the marks say.
+    if (!m_snapshot) m_snapshot = std::make_unique<WadDocument>();
     saveSnapshot(m_map.document(), *m_snapshot, m_changedRows);
     m_changedRows.taken(m_map.document().TextureMap.rows());
     // Started once: a thread made for each copy would cost the window's thread its start.
