@@ -129,33 +129,23 @@ TEST_F(Recovery, EachCopyAfterAChangeOfAnyKindIsWhatASaveWrites) {
         map.fill(area, colour);
         map.endStroke();
     };
+    // One stroke over `area`, as a change of the table below.
+    const auto strokeOver = [&](PixelRect area, RgbTriple colour) {
+        return [=](MapModel& m) { stroke(m, area, colour); };
+    };
     const auto none = [](MapModel&) {};
     const Case cases[] = {
         {"a stroke over a band's last and next's first row", none,
-         [&](MapModel& m) {
-             stroke(m, {2, 15, 9, 17}, {1, 2, 3});
-         }},
-        {"a stroke on a band's first row", none,
-         [&](MapModel& m) {
-             stroke(m, {0, 16, 256, 17}, {4, 5, 6});
-         }},
-        {"a stroke on a band's last row", none,
-         [&](MapModel& m) {
-             stroke(m, {0, 31, 256, 32}, {4, 5, 6});
-         }},
-        {"a stroke on the map's last row", none,
-         [&](MapModel& m) {
-             stroke(m, {250, 39, 256, 40}, {7, 8, 9});
-         }},
+         strokeOver({2, 15, 9, 17}, {1, 2, 3})},
+        {"a stroke on a band's first row", none, strokeOver({0, 16, 256, 17}, {4, 5, 6})},
+        {"a stroke on a band's last row", none, strokeOver({0, 31, 256, 32}, {4, 5, 6})},
+        {"a stroke on the map's last row", none, strokeOver({250, 39, 256, 40}, {7, 8, 9})},
         {"two strokes bands apart", none,
          [&](MapModel& m) {
              stroke(m, {0, 0, 1, 1}, {1, 1, 1});
              stroke(m, {5, 33, 6, 34}, {2, 2, 2});
          }},
-        {"an undo of a stroke copied before",
-         [&](MapModel& m) {
-             stroke(m, {3, 20, 40, 36}, {9, 9, 9});
-         },
+        {"an undo of a stroke copied before", strokeOver({3, 20, 40, 36}, {9, 9, 9}),
          [](MapModel& m) { m.undo(); }},
         {"a redo",
          [&](MapModel& m) {
